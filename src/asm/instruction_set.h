@@ -1,0 +1,35 @@
+// The instruction set, read from 8051.defs at start-up.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace koral {
+
+struct OpcodeEntry {
+    uint8_t opcode = 0;
+    uint8_t length = 0;
+};
+
+constexpr int OPCODE_ROWS = 82;
+constexpr int ADDRESSING_MODES = 27;
+
+using OpcodeRow = std::array<OpcodeEntry, ADDRESSING_MODES>;
+using OpcodeTable = std::array<OpcodeRow, OPCODE_ROWS>;
+
+extern OpcodeTable opcode_table;
+
+// Where 8051.defs is looked for, first to last: beside the running program,
+// then ../share/koral/ relative to the program's directory (installed layout).
+std::array<std::string, 2> instruction_set_candidates(const char* argv0);
+
+// Loads the file; on failure writes "open failure on data file %s" and ends
+// the run with status 1.
+void load_instruction_set(const char* argv0);
+
+// Reads one file by name; false when it cannot be opened.
+bool load_instruction_set_file(const std::string& path);
+
+}  // namespace koral

@@ -1,0 +1,38 @@
+// Listing rows, error echo and pages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace koral {
+
+class OutStream;
+
+struct ListingState {
+    bool paging_enabled = false;
+    uint16_t page_length = 66;
+    uint16_t page_width = 80;
+    bool has_title = false;
+    std::string page_title;
+    uint16_t page_number = 1;
+    uint16_t lines_on_page = 0;
+    bool list_expansions = false;
+};
+
+extern ListingState listing;
+
+// count: bytes generated (from line_bytes), 0 for none, -1 for a value row.
+void list_line(uint16_t address, int count, uint32_t number, std::string_view text);
+void format_list_line(OutStream& out, uint16_t address, int count, uint32_t number,
+                      std::string_view text);
+void print_pass_banner(int pass);
+void eject_page();
+void page_throw(OutStream& out);
+void print_page_header(OutStream& out);
+
+// End of run: segment summary, symbol report, totals, -p dumps; closes the
+// listing.
+void finish_listing();
+
+}  // namespace koral

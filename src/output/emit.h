@@ -1,0 +1,28 @@
+// Byte emission and the dispatch to the object writers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "driver/options.h"
+
+namespace koral {
+
+class OutStream;
+
+constexpr int LINE_BYTES_SIZE = 8192;
+using LineBytes = std::array<uint8_t, LINE_BYTES_SIZE>;
+
+extern LineBytes line_bytes;
+extern OutStream object_stream;
+extern uint8_t fill_byte;  // FILLBYTE, for the binary image
+
+void emit_byte(uint16_t address, uint8_t byte);
+void write_object_byte(uint16_t address, uint8_t byte, bool final);
+std::string_view object_extension(OutputFormat format);
+
+// The -d label list at the head of the object file.
+void write_debug_symbols(OutStream& out);
+
+}  // namespace koral

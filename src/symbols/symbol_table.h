@@ -1,0 +1,64 @@
+// The one symbol table: 2083 slots, open addressing with linear probing from
+// a byte-sum hash. Every name the assembler knows lives here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace koral {
+
+enum class SymbolType : uint8_t {
+    Illegal = 0,
+    Mnemonic = 1,
+    Psudoop = 2,
+    Operator = 3,
+    Label = 4,
+    Const = 5,
+    Bit = 6,
+    Macro = 7,
+    Define = 8,
+    Struct = 9,
+    AddressMode = 10,
+    SegName = 11,
+};
+
+// Directives get (reader, pass); operators get (left, right).
+using SymbolHandler = uint16_t (*)(uint16_t, uint16_t);
+
+constexpr int SYMBOL_TABLE_SIZE = 2083;
+constexpr uint16_t FLAG_EQUATED = 1;
+constexpr uint16_t FLAG_LOCATED = 2;
+
+struct Symbol {
+    std::string name;  // empty once removed
+    uint16_t flags = 0;
+    uint16_t value = 0;
+    SymbolType type = SymbolType::Illegal;
+    SymbolHandler handler = nullptr;
+    std::string text;  // replacement text of a DEFINE
+    uint16_t id = 0;   // creation number, shown by the -p dump
+};
+
+using SymbolSlots = std::array<Symbol*, SYMBOL_TABLE_SIZE>;
+
+uint16_t no_action(uint16_t, uint16_t);
+
+void symbol_table_clear();
+int symbol_hash(std::string_view name);
+Symbol* symbol_lookup(std::string_view name);
+uint16_t symbol_value_of(std::string_view name);
+Symbol* symbol_insert(std::string_view name, SymbolType type, uint16_t value,
+                      SymbolHandler handler);
+void symbol_insert_keyword(std::string_view name, SymbolType type, uint16_t value,
+                           SymbolHandler handler);
+void symbol_duplicate(std::string_view existing, std::string_view new_name);
+void symbol_remove(std::string_view name, bool complain);
+std::string_view symbol_type_name(SymbolType type);
+
+// The slot array itself, for the end-of-run report (which sorts it in place
+// and does no lookups afterwards) and the -d label list.
+SymbolSlots& symbol_slots();
+
+}  // namespace koral
