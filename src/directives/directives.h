@@ -23,6 +23,13 @@ void register_dollar_forms();
 void dispatch_directive(Symbol* symbol, CharReader reader, int pass, uint32_t line_number,
                         uint16_t statement_start, std::string_view text);
 
+// INCLUDE limits are counted per pass: the pass driver calls this at the
+// start of each pass.
+void reset_include_counters();
+
+// The XREF setting; no cross-reference is produced from it.
+extern uint16_t cross_reference_switch;
+
 // Handlers that other subsystems recognise by identity.
 uint16_t directive_else(uint16_t reader, uint16_t pass);
 uint16_t directive_elseif(uint16_t reader, uint16_t pass);

@@ -28,8 +28,19 @@ inline uint16_t& location_counter()
     return segment_table.segments[segment_table.current_segment].location;
 }
 
+// Resets every counter of every segment and selects the code segment; the
+// pass driver calls it before each pass. Segment names and
+// next_free_segment are kept.
 void reset_segments();
+// Enters a SEGNAME symbol exactly as written (no lower-case copy).
 void register_segment_name(std::string_view name, uint16_t number);
+
+// The number the next new SEG name gets: 2 at the start of the run, never
+// reset, at most SEGMENT_COUNT (then no name is free).
+extern uint16_t next_free_segment;
+
+// Exact handlers of ORG, CSEG, DSEG and SEG/ASEG as stored in the directive
+// table; the statement processor recognises these lines by them.
 
 uint16_t directive_org(uint16_t reader, uint16_t pass);
 uint16_t directive_cseg(uint16_t reader, uint16_t pass);

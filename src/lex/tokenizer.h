@@ -38,6 +38,9 @@ void unget_char();
 void drop_pushback();
 void mark_position();
 void reset_to_mark();
+// Moves the read position back to an offset of the current text (before a
+// word that was read but must be left unread).
+void set_position(size_t offset);
 void push_reader(CharReader reader);
 void pop_reader();
 

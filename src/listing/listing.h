@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -34,5 +35,23 @@ void print_page_header(OutStream& out);
 // End of run: segment summary, symbol report, totals, -p dumps; closes the
 // listing.
 void finish_listing();
+
+// Paging of the listing stream (rows echoed to the console are never paged).
+void page_start();
+void page_line_done();
+bool page_full();
+
+// The end reports, each to one stream; dump_symbol_table writes to the console.
+void segment_summary(OutStream& out);
+void symbol_report(OutStream& out);  // sorts symbol_slots() in place
+void report_totals(OutStream& out);
+void dump_symbol_table();
+std::string segment_name(uint16_t number);
+
+// Page-header date in asctime's layout without its newline, e.g.
+// "Tue Dec 22 05:30:16 2026"; current_header_date uses SOURCE_DATE_EPOCH (UTC)
+// when set, else the local time.
+std::string header_date_text(const std::tm& time);
+std::string current_header_date();
 
 }  // namespace koral

@@ -1,0 +1,154 @@
+#include "asm/encoder.h"
+
+#include "directives/segments.h"
+#include "driver/state.h"
+#include "lex/expression.h"
+#include "lex/tokenizer.h"
+#include "listing/diagnostics.h"
+#include "output/emit.h"
+
+namespace koral {
+
+namespace {
+
+constexpr uint8_t OP_AJMP = 0x01, OP_LJMP = 0x02, OP_ACALL = 0x11, OP_LCALL = 0x12;
+constexpr uint8_t OP_ORL_C_BIT = 0x72, OP_ANL_C_BIT = 0x82, OP_JMP_A_DPTR = 0x73;
+constexpr uint8_t OP_SJMP = 0x80, OP_MOV_DPTR = 0x90, OP_MOV_DIRECT_DIRECT = 0x85;
+constexpr uint8_t OP_DJNZ_DIRECT = 0xD5, OP_DJNZ_RN = 0xD8;
+constexpr uint8_t COMPLEMENT_OFFSET = 0x2E;  // ORL/ANL C,bit -> C,/bit
+constexpr uint16_t BLOCK_MASK = 0xF800;       // the 2K block of AJMP/ACALL
+
+uint8_t low(uint16_t v) { return static_cast<uint8_t>(v & 0xFF); }
+uint8_t high(uint16_t v) { return static_cast<uint8_t>(v >> 8); }
+
+bool is_relative_branch(uint8_t opcode)
+{
+    // JBC, JB, JNB, JC, JNC, JZ, JNZ, SJMP; every CJNE; both DJNZ.
+    return (opcode != 0 && opcode <= 0x80 && (opcode & 0x0F) == 0) ||
+           (opcode >= 0xB4 && opcode <= 0xBF) || opcode == OP_DJNZ_DIRECT ||
+           opcode == OP_DJNZ_RN;
+}
+
+void emit(uint16_t address, uint16_t offset, uint8_t byte)
+{
+    emit_byte(static_cast<uint16_t>(address + offset), byte);
+}
+
+}  // namespace
+
+void encode_instruction(uint16_t address, uint8_t opcode, uint8_t length, uint16_t value1,
+                        uint16_t value2, uint16_t reg)
+{
+    // Pass 1 only measures; every check waits for pass 2, when all labels
+    // have their values.
+    if (state.pass_number == 1) return;
+    if (state.bit_complemented) {
+        if (opcode == OP_ORL_C_BIT || opcode == OP_ANL_C_BIT)
+            opcode = static_cast<uint8_t>(opcode + COMPLEMENT_OFFSET);
+        else
+            report_error("Invalid use of /BIT, only allowed for ANL & ORL");
+    }
+    if (opcode == OP_LJMP || opcode == OP_LCALL) {
+        emit(address, 0, opcode);
+        emit(address, 1, high(value1));
+        emit(address, 2, low(value1));
+        return;
+    }
+    if (opcode == OP_AJMP || opcode == OP_ACALL) {
+        if ((static_cast<uint16_t>(address + 2) & BLOCK_MASK) != (value1 & BLOCK_MASK))
+            report_error("Attempt to jump outside 2K Block for %s",
+                         opcode == OP_AJMP ? "AJMP" : "ACALL");
+        emit(address, 0, static_cast<uint8_t>(opcode | ((value1 >> 3) & 0xE0)));
+        emit(address, 1, low(value1));
+        return;
+    }
+    if (is_relative_branch(opcode)) {
+        uint16_t target = length == 3 ? value2 : value1;
+        auto offset = static_cast<int16_t>(target - static_cast<uint16_t>(address + length));
+        if (offset > 127)
+            report_error("Attempt to branch more than 127 bytes forwards,  OP=%02x", opcode);
+        if (offset < -128)
+            report_error("Attempt to branch more than 128 bytes backwards, OP=%02x", opcode);
+        emit(address, 0, static_cast<uint8_t>(opcode + reg));
+        if (length == 2) {
+            emit(address, 1, low(static_cast<uint16_t>(offset)));
+        } else if (length == 3) {
+            emit(address, 1, low(value1));
+            emit(address, 2, low(static_cast<uint16_t>(offset)));
+        }
+        return;
+    }
+    if (opcode == OP_MOV_DPTR) {
+        emit(address, 0, opcode);
+        emit(address, 1, high(value1));
+        emit(address, 2, low(value1));
+        return;
+    }
+    if (opcode == OP_MOV_DIRECT_DIRECT) {
+        // The source address comes first in the object code.
+        emit(address, 0, opcode);
+        emit(address, 1, low(value2));
+        emit(address, 2, low(value1));
+        return;
+    }
+    if (length == 0) return;
+    emit(address, 0, static_cast<uint8_t>(opcode + reg));
+    if (length >= 2) emit(address, 1, low(value1));
+    if (length >= 3) emit(address, 2, low(value2));
+}
+
+uint16_t assemble_jmp(uint16_t reader_code, uint16_t)
+{
+    auto reader = static_cast<CharReader>(reader_code);
+    uint16_t location = location_counter();
+    uint8_t opcode;
+    uint8_t length;
+    uint16_t target = 0;
+    mark_position();
+    std::string_view word = readword(reader);
+    if (!word.empty() && word[0] == '@') {
+        opcode = OP_JMP_A_DPTR;
+        length = 1;
+        int c = next_char(reader);
+        if (c != 'A' && c != 'a') report_error("JMP @A+DPTR expected");
+    } else {
+        reset_to_mark();
+        target = evaluate_expression(reader);
+        if (location <= target) {
+            opcode = OP_LJMP;
+            length = 3;
+        } else {
+            uint16_t next = static_cast<uint16_t>(location + 2);
+            auto offset = static_cast<int16_t>(target - next);
+            if (offset >= -128 && offset <= 127) {
+                opcode = OP_SJMP;
+                length = 2;
+            } else if ((next & BLOCK_MASK) == (target & BLOCK_MASK)) {
+                opcode = OP_AJMP;
+                length = 2;
+            } else {
+                opcode = OP_LJMP;
+                length = 3;
+            }
+        }
+    }
+    encode_instruction(location, opcode, length, target, 0, 0);
+    location_counter() = static_cast<uint16_t>(location + length);
+    return length;
+}
+
+uint16_t assemble_call(uint16_t reader_code, uint16_t)
+{
+    auto reader = static_cast<CharReader>(reader_code);
+    uint16_t target = evaluate_expression(reader);
+    uint16_t location = location_counter();
+    uint16_t next = static_cast<uint16_t>(location + 2);
+    bool short_form = location > target && (next & BLOCK_MASK) == (target & BLOCK_MASK);
+    uint8_t opcode = short_form ? OP_ACALL : OP_LCALL;
+    uint8_t length = short_form ? 2 : 3;
+    encode_instruction(location, opcode, length, target, 0, 0);
+    location_counter() = static_cast<uint16_t>(location + length);
+    return length;
+}
+
+}  // namespace koral

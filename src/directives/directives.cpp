@@ -1,0 +1,163 @@
+#include "directives/directives.h"
+
+#include <array>
+#include <string_view>
+
+#include "directives/handlers.h"
+#include "directives/segments.h"
+#include "driver/state.h"
+#include "lex/expression.h"
+#include "listing/listing.h"
+#include "macro/macro.h"
+#include "symbols/definitions.h"
+#include "symbols/symbol_table.h"
+
+namespace koral {
+
+namespace {
+
+enum class Cases : uint8_t { AsWritten, Both };
+
+struct DirectiveRow {
+    std::string_view name;
+    DirectiveClass cls;
+    SymbolHandler handler;
+    Cases cases = Cases::Both;
+};
+
+constexpr auto LIST_FIRST = DirectiveClass::ListFirst;
+constexpr auto LIST_BYTES = DirectiveClass::ListBytes;
+constexpr auto LIST_VALUE = DirectiveClass::ListValue;
+constexpr auto LIST_NEW_LOCATION = DirectiveClass::ListNewLocation;
+
+// Registration order matters: a lookup finds the oldest record of a name, so
+// a source name that collides with a directive sees the directive. The two
+// segment names that precede ORG are entered by register_directives itself.
+constexpr std::array DIRECTIVES = {
+    DirectiveRow{"ORG", LIST_FIRST, directive_org},
+    DirectiveRow{"CSEG", LIST_NEW_LOCATION, directive_cseg},
+    DirectiveRow{"DSEG", LIST_NEW_LOCATION, directive_dseg},
+    DirectiveRow{"SEG", LIST_NEW_LOCATION, directive_seg},
+    DirectiveRow{"ASEG", LIST_NEW_LOCATION, directive_seg},
+    DirectiveRow{"=", LIST_VALUE, directive_equ, Cases::AsWritten},
+    DirectiveRow{"EQU", LIST_VALUE, directive_equ},
+    DirectiveRow{"DATA", LIST_VALUE, directive_data},
+    DirectiveRow{"SET", LIST_VALUE, directive_set},
+    DirectiveRow{"BIT", LIST_VALUE, directive_bit},
+    DirectiveRow{"DB", LIST_BYTES, define_bytes},
+    DirectiveRow{"DW", LIST_BYTES, define_words},
+    DirectiveRow{"DS", LIST_BYTES, define_storage},
+    DirectiveRow{"END", LIST_FIRST, no_action},
+    DirectiveRow{"$INTEL", LIST_FIRST, directive_intel},
+    DirectiveRow{"$MACROFILE", LIST_FIRST, directive_macrofile},
+    DirectiveRow{"DEBUG", LIST_FIRST, directive_debug},
+    DirectiveRow{"XREF", LIST_FIRST, directive_xref},
+    DirectiveRow{"GEN", LIST_FIRST, directive_gen},
+    DirectiveRow{"NOGEN", LIST_FIRST, directive_nogen},
+    DirectiveRow{"TITLE", LIST_FIRST, directive_title},
+    DirectiveRow{"PAGELENGTH", LIST_FIRST, directive_pagelength},
+    DirectiveRow{"PAGEWIDTH", LIST_FIRST, directive_pagewidth},
+    DirectiveRow{"PAGE", LIST_FIRST, directive_page},
+    DirectiveRow{"EJECT", LIST_FIRST, directive_eject},
+    DirectiveRow{"EJE", LIST_FIRST, directive_eject},
+    DirectiveRow{"LIST", LIST_FIRST, directive_list},
+    DirectiveRow{"NOLIST", LIST_FIRST, directive_nolist},
+    DirectiveRow{"INCLUDE", LIST_FIRST, directive_include},
+    DirectiveRow{"PRINT", LIST_FIRST, directive_print},
+    DirectiveRow{"OBJECT", LIST_FIRST, directive_object},
+    DirectiveRow{"SYMBOLS", LIST_FIRST, directive_symbols},
+    DirectiveRow{"FILLBYTE", LIST_FIRST, directive_fillbyte},
+    DirectiveRow{"BASE", LIST_FIRST, directive_base},
+    DirectiveRow{"DEFINE", LIST_FIRST, directive_define},
+    DirectiveRow{"UNDEF", LIST_FIRST, directive_undef},
+    DirectiveRow{"DUPSYM", LIST_FIRST, directive_dupsym},
+    DirectiveRow{"MACRO", LIST_FIRST, directive_macro},
+    DirectiveRow{"ENDM", LIST_FIRST, directive_endm},
+    DirectiveRow{"IF", LIST_FIRST, directive_if},
+    DirectiveRow{"IFDEF", LIST_FIRST, directive_ifdef},
+    DirectiveRow{"IFNDEF", LIST_FIRST, directive_ifndef},
+    DirectiveRow{"ELSE", LIST_FIRST, directive_else},
+    DirectiveRow{"ELSEIF", LIST_FIRST, directive_elseif},
+    DirectiveRow{"ENDIF", LIST_FIRST, directive_endif},
+};
+
+// The Intel-style spellings; each shares the handler of its plain form.
+constexpr std::array DOLLAR_FORMS = {
+    DirectiveRow{"$DEBUG", LIST_FIRST, directive_debug},
+    DirectiveRow{"$XREF", LIST_FIRST, directive_xref},
+    DirectiveRow{"$GEN", LIST_FIRST, directive_gen},
+    DirectiveRow{"$NOGEN", LIST_FIRST, directive_nogen},
+    DirectiveRow{"$TITLE", LIST_FIRST, directive_title},
+    DirectiveRow{"$PAGELENGTH", LIST_FIRST, directive_pagelength},
+    DirectiveRow{"$PAGEWIDTH", LIST_FIRST, directive_pagewidth},
+    DirectiveRow{"$PAGE", LIST_FIRST, directive_page},
+    DirectiveRow{"$EJECT", LIST_FIRST, directive_eject},
+    DirectiveRow{"$EJE", LIST_FIRST, directive_eject},
+    DirectiveRow{"$LIST", LIST_FIRST, directive_list},
+    DirectiveRow{"$NOLIST", LIST_FIRST, directive_nolist},
+    DirectiveRow{"$INCLUDE", LIST_FIRST, directive_include},
+};
+
+void register_row(const DirectiveRow& row)
+{
+    const auto value = static_cast<uint16_t>(row.cls);
+    if (row.cases == Cases::Both)
+        symbol_insert_keyword(row.name, SymbolType::Psudoop, value, row.handler);
+    else
+        symbol_insert(row.name, SymbolType::Psudoop, value, row.handler);
+}
+
+bool dollar_forms_registered = false;
+
+}  // namespace
+
+void register_directives()
+{
+    register_segment_name("_CODE", 0);
+    register_segment_name("_DATA", 1);
+    for (const DirectiveRow& row : DIRECTIVES) register_row(row);
+}
+
+void register_dollar_forms()
+{
+    // $INTEL and $MACROFILE call this again from the source; the names must
+    // not be entered twice.
+    if (dollar_forms_registered) return;
+    for (const DirectiveRow& row : DOLLAR_FORMS) register_row(row);
+    register_operator_words();
+    dollar_forms_registered = true;
+}
+
+void dispatch_directive(Symbol* symbol, CharReader reader, int pass, uint32_t line_number,
+                        uint16_t statement_start, std::string_view text)
+{
+    const auto code = static_cast<uint16_t>(reader);
+    const auto pass_code = static_cast<uint16_t>(pass);
+    switch (static_cast<DirectiveClass>(symbol->value)) {
+    case DirectiveClass::ListBytes: {
+        const uint16_t count = symbol->handler(code, pass_code);
+        list_line(statement_start, count, line_number, text);
+        break;
+    }
+    case DirectiveClass::ListValue: {
+        symbol->handler(code, pass_code);
+        const uint16_t value = state.current_label ? state.current_label->value : 0;
+        list_line(value, -1, line_number, text);
+        break;
+    }
+    case DirectiveClass::ListNewLocation:
+        symbol->handler(code, pass_code);
+        list_line(location_counter(), 0, line_number, text);
+        break;
+    case DirectiveClass::ListFirst:
+    default:
+        list_line(location_counter(), 0, line_number, text);
+        symbol->handler(code, pass_code);
+        // The row is already out, so the handler's messages stand after it;
+        // left set, the mark would flag and echo the next, unrelated line.
+        state.line_has_error = false;
+        break;
+    }
+}
+
+}  // namespace koral

@@ -1,0 +1,6 @@
+#include "driver/options.h"
+
+int main(int argc, char** argv)
+{
+    return koral::run_assembler(argc, argv);
+}

@@ -1,0 +1,238 @@
+#include "lex/expression.h"
+
+#include "directives/segments.h"
+#include "driver/state.h"
+#include "lex/numbers.h"
+#include "listing/diagnostics.h"
+#include "symbols/symbol_table.h"
+
+namespace koral {
+
+namespace {
+
+// The operator read after the last term and not yet applied.
+Symbol* pending_operator = nullptr;
+
+uint16_t op_bit(uint16_t a, uint16_t b)
+{
+    state.bit_result = true;
+    if (a >= 0x20 && a <= 0x2F) return static_cast<uint16_t>((a - 0x20) * 8 + b);
+    if (a >= 0x80 && a <= 0xF0 && a % 8 == 0) return static_cast<uint16_t>(a + b);
+    report_error("Invalid Bit address");
+    return 0;
+}
+
+uint16_t op_logical_or(uint16_t a, uint16_t b) { return (a != 0 || b != 0) ? 1 : 0; }
+uint16_t op_logical_and(uint16_t a, uint16_t b) { return (a != 0 && b != 0) ? 1 : 0; }
+uint16_t op_or(uint16_t a, uint16_t b) { return a | b; }
+uint16_t op_xor(uint16_t a, uint16_t b) { return a ^ b; }
+uint16_t op_and(uint16_t a, uint16_t b) { return a & b; }
+uint16_t op_eq(uint16_t a, uint16_t b) { return a == b; }
+uint16_t op_ne(uint16_t a, uint16_t b) { return a != b; }
+uint16_t op_lt(uint16_t a, uint16_t b) { return a < b; }
+uint16_t op_le(uint16_t a, uint16_t b) { return a <= b; }
+uint16_t op_gt(uint16_t a, uint16_t b) { return a > b; }
+uint16_t op_ge(uint16_t a, uint16_t b) { return a >= b; }
+uint16_t op_shl(uint16_t a, uint16_t b)
+{
+    unsigned count = b & 0xFF;
+    return count >= 16 ? 0 : static_cast<uint16_t>(a << count);
+}
+uint16_t op_shr(uint16_t a, uint16_t b)
+{
+    unsigned count = b & 0xFF;
+    return count >= 16 ? 0 : static_cast<uint16_t>(a >> count);
+}
+uint16_t op_add(uint16_t a, uint16_t b) { return static_cast<uint16_t>(a + b); }
+uint16_t op_sub(uint16_t a, uint16_t b) { return static_cast<uint16_t>(a - b); }
+uint16_t op_mul(uint16_t a, uint16_t b) { return static_cast<uint16_t>(unsigned(a) * b); }
+uint16_t op_div(uint16_t a, uint16_t b)
+{
+    if (b == 0) {
+        report_error("Division by zero");
+        return 0;
+    }
+    return a / b;
+}
+uint16_t op_mod(uint16_t a, uint16_t b)
+{
+    if (b == 0) {
+        report_error("Division by zero");
+        return 0;
+    }
+    return a % b;
+}
+
+struct OperatorDef {
+    std::string_view name;
+    uint16_t precedence;
+    SymbolHandler handler;
+};
+
+constexpr OperatorDef SYMBOL_OPERATORS[] = {
+    {".", 1, op_bit},   {"||", 2, op_logical_or}, {"&&", 3, op_logical_and},
+    {"|", 4, op_or},    {"^", 5, op_xor},         {"&", 6, op_and},
+    {"==", 7, op_eq},   {"!=", 7, op_ne},         {"<", 8, op_lt},
+    {"<=", 8, op_le},   {">", 8, op_gt},          {">=", 8, op_ge},
+    {"<<", 9, op_shl},  {">>", 9, op_shr},        {"+", 10, op_add},
+    {"-", 10, op_sub},  {"*", 11, op_mul},        {"/", 11, op_div},
+    {"%", 11, op_mod},
+};
+
+constexpr OperatorDef WORD_OPERATORS[] = {
+    {"OR", 4, op_or},  {"XOR", 5, op_xor}, {"AND", 6, op_and}, {"EQ", 7, op_eq},
+    {"NE", 7, op_ne},  {"LT", 8, op_lt},   {"LE", 8, op_le},   {"GT", 8, op_gt},
+    {"GE", 8, op_ge},  {"SHR", 9, op_shr}, {"SHL", 9, op_shl}, {"DIV", 11, op_div},
+    {"MOD", 11, op_mod},
+};
+
+uint16_t read_term(CharReader reader);
+uint16_t climb(CharReader reader, uint16_t left, uint16_t min_precedence);
+
+Symbol* read_operator(CharReader reader)
+{
+    int c = skip_blanks(reader);
+    if (c == 0 || c == ',' || c == ';' || c == ')') return nullptr;
+    std::string_view word = readword(reader);
+    Symbol* symbol = symbol_lookup(word);
+    if (!symbol) {
+        report_error("String '%.*s' found where Operator expected", int(word.size()), word.data());
+        return nullptr;
+    }
+    if (symbol->type != SymbolType::Operator) {
+        std::string_view type = symbol_type_name(symbol->type);
+        report_error("%.*s '%.*s' found where Operator expected", int(type.size()), type.data(),
+                     int(word.size()), word.data());
+        return nullptr;
+    }
+    return symbol;
+}
+
+// A term and every operator binding tighter than min_precedence after it.
+uint16_t climb(CharReader reader, uint16_t left, uint16_t min_precedence)
+{
+    while (pending_operator && pending_operator->value >= min_precedence) {
+        Symbol* op = pending_operator;
+        uint16_t right = read_term(reader);
+        pending_operator = read_operator(reader);
+        while (pending_operator && pending_operator->value > op->value)
+            right = climb(reader, right, static_cast<uint16_t>(op->value + 1));
+        left = op->handler(left, right);
+    }
+    return left;
+}
+
+uint16_t inner_expression(CharReader reader)
+{
+    uint16_t left = read_term(reader);
+    pending_operator = read_operator(reader);
+    return climb(reader, left, 1);
+}
+
+uint16_t character_constant(CharReader reader)
+{
+    std::string_view word = readword(reader);
+    int c = 0;
+    if (!word.empty()) {
+        if (word[0] == '\\') {
+            std::string_view escaped = readword(reader);
+            c = escaped.empty() ? 0 : escape_character(static_cast<unsigned char>(escaped[0]));
+        } else {
+            c = static_cast<unsigned char>(word[0]);
+        }
+    }
+    if (next_char(reader) != '\'') unget_char();
+    // Characters are signed bytes: 0x80-0xFF give 0xFF80-0xFFFF.
+    return static_cast<uint16_t>(static_cast<int8_t>(static_cast<uint8_t>(c)));
+}
+
+uint16_t name_term(std::string_view word)
+{
+    Symbol* symbol = symbol_lookup(word);
+    if (!symbol) {
+        // A forward reference: remembered as a label that is used but not
+        // yet defined.
+        symbol_insert(word, SymbolType::Label, 0xFFFF, no_action);
+        state.undefined_used = true;
+        return 0xFFFF;
+    }
+    switch (symbol->type) {
+    case SymbolType::Label:
+    case SymbolType::Const:
+    case SymbolType::Bit:
+        if (symbol->type == SymbolType::Label && symbol->flags == 0) {
+            state.undefined_used = true;
+            if (state.final_pass)
+                report_error("Label '%.*s' : Undefined", int(word.size()), word.data());
+        }
+        state.bit_result = symbol->type == SymbolType::Bit;
+        return symbol->value;
+    default: {
+        std::string_view type = symbol_type_name(symbol->type);
+        report_error("'%.*s' type %.*s is not permitted in expressions", int(word.size()),
+                     word.data(), int(type.size()), type.data());
+        return 0;
+    }
+    }
+}
+
+uint16_t read_term(CharReader reader)
+{
+    std::string_view word = readword(reader);
+    if (word.empty() || word[0] == ';') {
+        report_error("Value or Expression expected");
+        if (word.empty())
+            unget_char();
+        else
+            set_position(static_cast<size_t>(word.data() - current_text()));
+        return 0;
+    }
+    if (word == "~" || word == "not" || word == "NOT")
+        return static_cast<uint16_t>(~read_term(reader));
+    if (word == "-") return static_cast<uint16_t>(-read_term(reader));
+    if (word == "HIGH") return static_cast<uint16_t>((read_term(reader) >> 8) & 0xFF);
+    if (word == "LOW") return static_cast<uint16_t>(read_term(reader) & 0xFF);
+    if (word == "(") {
+        uint16_t value = inner_expression(reader);
+        std::string_view close = readword(reader);
+        if (close.empty() || close[0] != ')') report_error("Unmatched Bracket in expression");
+        return value;
+    }
+    if (word == "/") {
+        state.bit_complemented = true;
+        word = readword(reader);
+        if (word.empty()) return parse_number(word);
+    }
+    int first = static_cast<unsigned char>(word[0]);
+    if (is_letter(first) || first == '_') return name_term(word);
+    if (first == '$') return location_counter();
+    if (word == "'") return character_constant(reader);
+    return parse_number(word);
+}
+
+}  // namespace
+
+uint16_t evaluate_expression(CharReader reader)
+{
+    state.undefined_used = false;
+    return inner_expression(reader);
+}
+
+bool expression_used_undefined()
+{
+    return state.undefined_used;
+}
+
+void register_operators()
+{
+    for (const OperatorDef& op : SYMBOL_OPERATORS)
+        symbol_insert(op.name, SymbolType::Operator, op.precedence, op.handler);
+}
+
+void register_operator_words()
+{
+    for (const OperatorDef& op : WORD_OPERATORS)
+        symbol_insert(op.name, SymbolType::Operator, op.precedence, op.handler);
+}
+
+}  // namespace koral

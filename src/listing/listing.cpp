@@ -1,0 +1,248 @@
+#include "listing/listing.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "driver/options.h"
+#include "driver/out_stream.h"
+#include "driver/state.h"
+#include "lex/tokenizer.h"
+#include "output/emit.h"
+
+namespace koral {
+
+ListingState listing;
+
+namespace {
+
+constexpr char FORM_FEED = 12;
+
+// The options accept any -w value; a row must hold at least one byte or a
+// multi-row statement would never end, and more than LineBytes can hold
+// would only print blank columns.
+int bytes_per_row()
+{
+    return std::clamp<int>(options.bytes_per_line, 1, LINE_BYTES_SIZE);
+}
+
+bool is_listing_stream(const OutStream& out)
+{
+    return &out == options.listing_stream;
+}
+
+// Fill so that the text starts at a multiple of 8: tabs in the source then
+// line up in the listing as they did in the editor.
+void pad_to_tab(OutStream& out, int per_row)
+{
+    if (options.pad_byte_columns) out.spaces(8 - (2 * per_row + 11) % 8);
+}
+
+void write_number_and_text(OutStream& out, uint32_t number, std::string_view text, bool marked)
+{
+    out.put(marked ? '>' : ' ');
+    out.dec(number, 4);
+    out.put(marked ? '<' : ' ');
+    out.write(text);
+}
+
+// The caret stands under the start of the last word the tokenizer read;
+// tabs are copied so that the caret lines up whatever the tab width.
+void write_pointer_line(OutStream& out, int per_row, std::string_view text)
+{
+    out.spaces(5 + 2 * per_row);
+    pad_to_tab(out, per_row);
+    out.spaces(6);
+    size_t offset = word_start_offset();
+    for (size_t i = 0; i < offset; ++i) out.put(i < text.size() && text[i] == '\t' ? '\t' : ' ');
+    out.write("^\n");
+}
+
+void write_plain_row(OutStream& out, uint16_t address, bool value_row, uint32_t number,
+                     std::string_view text, bool marked, int per_row)
+{
+    out.hex(address, 4);
+    out.put(value_row ? '=' : ' ');
+    out.spaces(2 * per_row);
+    pad_to_tab(out, per_row);
+    write_number_and_text(out, number, text, marked);
+}
+
+void write_byte_rows(OutStream& out, uint16_t address, int count, uint32_t number,
+                     std::string_view text, bool marked, int per_row)
+{
+    // A statement may emit more than LineBytes holds; only what it holds is
+    // listed (the rest was reported as "memory overflow").
+    int remaining = std::min(count, LINE_BYTES_SIZE);
+    for (int row = 0; remaining > 0; ++row) {
+        const int first = row * per_row;
+        const int in_row = std::min(remaining, per_row);
+        out.hex(static_cast<uint16_t>(address + first), 4);
+        out.put(' ');
+        for (int i = 0; i < in_row; ++i) out.hex(line_bytes[static_cast<size_t>(first + i)], 2);
+        out.spaces(2 * (per_row - in_row));
+        pad_to_tab(out, per_row);
+        write_number_and_text(out, number, row == 0 ? text : std::string_view("*\n"), marked);
+        remaining -= per_row;
+        if (is_listing_stream(out)) page_line_done();
+    }
+}
+
+constexpr std::array<std::string_view, 7> DAY_NAMES = {"Sun", "Mon", "Tue", "Wed",
+                                                       "Thu", "Fri", "Sat"};
+constexpr std::array<std::string_view, 12> MONTH_NAMES = {
+    "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// SOURCE_DATE_EPOCH makes listings reproducible; a value that is not a plain
+// decimal number is ignored rather than guessed at.
+bool source_date_epoch(std::time_t& result)
+{
+    const char* text = std::getenv("SOURCE_DATE_EPOCH");
+    if (text == nullptr || *text == '\0') return false;
+    std::string_view view(text);
+    long long seconds = 0;
+    auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), seconds);
+    if (error != std::errc() || end != view.data() + view.size()) return false;
+    result = static_cast<std::time_t>(seconds);
+    return true;
+}
+
+}  // namespace
+
+std::string header_date_text(const std::tm& time)
+{
+    // Built by hand: strftime's %a and %b follow the locale.
+    auto pick = [](const auto& names, int index) {
+        return index >= 0 && static_cast<size_t>(index) < names.size()
+                   ? names[static_cast<size_t>(index)]
+                   : std::string_view("???");
+    };
+    std::string_view day = pick(DAY_NAMES, time.tm_wday);
+    std::string_view month = pick(MONTH_NAMES, time.tm_mon);
+    std::array<char, 64> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%.3s %.3s %2d %02d:%02d:%02d %d", day.data(),
+                  month.data(), time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec,
+                  time.tm_year + 1900);
+    return buffer.data();
+}
+
+std::string current_header_date()
+{
+    std::tm parts{};
+    std::time_t now = 0;
+    if (source_date_epoch(now)) {
+        gmtime_r(&now, &parts);
+    } else {
+        now = std::time(nullptr);
+        localtime_r(&now, &parts);
+    }
+    return header_date_text(parts);
+}
+
+bool page_full()
+{
+    // Unsigned 16-bit arithmetic on purpose: a titled page of length 0 or 1
+    // is effectively endless.
+    if (listing.has_title)
+        return listing.lines_on_page >= static_cast<uint16_t>(listing.page_length - 2);
+    return listing.lines_on_page >= listing.page_length;
+}
+
+void page_start()
+{
+    if (!listing.paging_enabled || listing.lines_on_page != 0) return;
+    if (options.listing_stream != nullptr) print_page_header(*options.listing_stream);
+    // The header counts as a line even when there is no title to print.
+    listing.lines_on_page = 1;
+}
+
+void page_line_done()
+{
+    if (listing.paging_enabled) ++listing.lines_on_page;
+    if (listing.page_length > 0 && page_full() && options.listing_enabled &&
+        state.pass_number == 2 && options.listing_stream != nullptr)
+        page_throw(*options.listing_stream);
+}
+
+void page_throw(OutStream& out)
+{
+    if (!listing.paging_enabled) return;
+    if (options.use_form_feed) {
+        out.put(FORM_FEED);
+        out.put('\n');
+    } else if (listing.page_length > 0) {
+        // Without form feeds the page is filled with empty lines. A page of
+        // length 0 never ends, so there is nothing to fill.
+        while (!page_full()) {
+            out.put('\n');
+            ++listing.lines_on_page;
+        }
+    }
+    listing.lines_on_page = 0;
+    ++listing.page_number;
+}
+
+void print_page_header(OutStream& out)
+{
+    if (!options.listing_enabled || state.pass_number == 1 || !listing.has_title) return;
+    const int width = std::max(0, static_cast<int>(listing.page_width) - 60);
+    const std::string date = current_header_date();
+    out.print("FILE %-12s TITLE %-*.*s %s   PAGE %d\n", state.source_name.c_str(), width, width,
+              listing.page_title.c_str(), date.c_str(), static_cast<int>(listing.page_number));
+    out.put('\n');
+}
+
+void eject_page()
+{
+    if (options.listing_enabled && state.pass_number == 2 && options.listing_stream != nullptr)
+        page_throw(*options.listing_stream);
+}
+
+void format_list_line(OutStream& out, uint16_t address, int count, uint32_t number,
+                      std::string_view text)
+{
+    const bool to_listing = is_listing_stream(out);
+    if (to_listing) page_start();
+
+    const int per_row = bytes_per_row();
+    const bool marked = state.line_has_error;
+    // Later statements of a macro expansion carry the text "+"; they are shown
+    // only when they generate bytes or expansions are listed.
+    const bool suppressed = !text.empty() && text.front() == '+' && count == 0 &&
+                            !listing.list_expansions;
+    if (!suppressed) {
+        if (count > 0) {
+            write_byte_rows(out, address, count, number, text, marked, per_row);
+        } else {
+            write_plain_row(out, address, count == -1, number, text, marked, per_row);
+            if (to_listing) page_line_done();
+        }
+    }
+    if (marked && options.verbose_errors) write_pointer_line(out, per_row, text);
+}
+
+void list_line(uint16_t address, int count, uint32_t number, std::string_view text)
+{
+    OutStream* out = options.listing_stream;
+    if (options.listing_enabled && state.pass_number != 1 && out != nullptr)
+        format_list_line(*out, address, count, number, text);
+    // The console echo of an erroneous line, in both passes; with the listing
+    // on the console the line has been written already.
+    if (state.line_has_error && out != &console() && options.verbose_errors)
+        format_list_line(console(), address, count, number, text);
+    state.line_has_error = false;
+}
+
+void print_pass_banner(int pass)
+{
+    OutStream* out = options.listing_stream;
+    if (options.listing_enabled && out != nullptr) out->print("PASS %d\n", pass);
+    if (out != &console()) console().print("PASS %d\n", pass);
+}
+
+}  // namespace koral

@@ -1,0 +1,234 @@
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "directives/segments.h"
+#include "driver/options.h"
+#include "driver/out_stream.h"
+#include "driver/state.h"
+#include "listing/listing.h"
+#include "macro/macro.h"
+#include "symbols/symbol_table.h"
+
+namespace koral {
+
+namespace {
+
+constexpr int REPORT_NAME_WIDTH = 14;
+constexpr unsigned REPORT_ENTRY_WIDTH = 20;  // "%04x " + name + separator
+
+bool is_reported_type(const Symbol& symbol)
+{
+    return symbol.type == SymbolType::Label || symbol.type == SymbolType::Bit;
+}
+
+bool is_undefined_label(const Symbol& symbol)
+{
+    return symbol.type == SymbolType::Label && symbol.flags == 0;
+}
+
+bool in_constants(const Symbol& symbol)
+{
+    return (symbol.flags & FLAG_EQUATED) != 0;
+}
+
+bool in_segment(const Symbol& symbol, int segment)
+{
+    return (symbol.flags & FLAG_LOCATED) != 0 && (symbol.flags >> 2) == segment;
+}
+
+void segment_heading(OutStream& out, int segment)
+{
+    const Segment& seg = segment_table.segments[static_cast<size_t>(segment)];
+    out.print("Seg '%s'\n", segment_name(static_cast<uint16_t>(segment)).c_str());
+    out.print("Base %04x  Total %04x bytes\n", seg.start_address, seg.placed_size);
+}
+
+// "%-14.14s" without relying on the name being free of NUL bytes.
+void write_name_field(OutStream& out, std::string_view name)
+{
+    std::string_view shown = name.substr(0, REPORT_NAME_WIDTH);
+    out.write(shown);
+    out.spaces(REPORT_NAME_WIDTH - static_cast<int>(shown.size()));
+}
+
+// Writes one group's entries, four to a row at the default width.
+template <typename Belongs>
+void write_group(OutStream& out, unsigned& column, Belongs belongs)
+{
+    for (const Symbol* symbol : symbol_slots()) {
+        if (symbol == nullptr || !is_reported_type(*symbol) || !belongs(*symbol)) continue;
+        out.hex(symbol->value, 4);
+        out.put(' ');
+        write_name_field(out, symbol->name);
+        column += REPORT_ENTRY_WIDTH;
+        if (column >= listing.page_width) {
+            out.put('\n');
+            column = 0;
+        } else {
+            out.put(' ');
+        }
+    }
+    out.put('\n');
+}
+
+void sort_symbols()
+{
+    // Stable, so symbols with equal keys keep their slot order and the report
+    // is the same on every run and platform. Empty slots go last.
+    const bool by_name = options.sort_by_name;
+    SymbolSlots& slots = symbol_slots();
+    std::stable_sort(slots.begin(), slots.end(), [by_name](const Symbol* a, const Symbol* b) {
+        if (a == nullptr || b == nullptr) return a != nullptr && b == nullptr;
+        // std::string compares as unsigned bytes: upper case before lower.
+        return by_name ? a->name < b->name : a->value < b->value;
+    });
+}
+
+// The -p dump shows handlers as small numbers; the addresses themselves
+// would differ from run to run.
+int handler_number(SymbolHandler handler)
+{
+    static std::vector<SymbolHandler> seen;
+    if (handler == nullptr || handler == &no_action) return 0;
+    auto found = std::find(seen.begin(), seen.end(), handler);
+    if (found == seen.end()) {
+        seen.push_back(handler);
+        return static_cast<int>(seen.size());
+    }
+    return static_cast<int>(found - seen.begin()) + 1;
+}
+
+}  // namespace
+
+std::string segment_name(uint16_t number)
+{
+    for (const Symbol* symbol : symbol_slots()) {
+        if (symbol != nullptr && symbol->type == SymbolType::SegName && symbol->value == number)
+            return symbol->name;
+    }
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "_%02u", static_cast<unsigned>(number));
+    return text.data();
+}
+
+void segment_summary(OutStream& out)
+{
+    out.put('\n');
+    for (int s = 0; s < SEGMENT_COUNT; ++s) {
+        if (segment_table.segments[static_cast<size_t>(s)].placed_size != 0)
+            segment_heading(out, s);
+    }
+}
+
+void symbol_report(OutStream& out)
+{
+    sort_symbols();
+
+    unsigned column = 0;
+    auto start_group = [&] {
+        if (column != 0) {
+            out.put('\n');
+            column = 0;
+        }
+    };
+
+    start_group();
+    out.write("CONSTANTS\n");
+    write_group(out, column, in_constants);
+
+    for (int s = 0; s < SEGMENT_COUNT; ++s) {
+        if (segment_table.segments[static_cast<size_t>(s)].placed_size == 0) continue;
+        start_group();
+        segment_heading(out, s);
+        write_group(out, column, [s](const Symbol& symbol) { return in_segment(symbol, s); });
+    }
+}
+
+void report_totals(OutStream& out)
+{
+    out.put('\n');
+
+    unsigned undefined = 0;
+    for (const Symbol* symbol : symbol_slots()) {
+        if (symbol != nullptr && is_undefined_label(*symbol)) ++undefined;
+    }
+    if (undefined != 0) {
+        out.print("- %3u Undefined Label%c\n", undefined, undefined == 1 ? ' ' : 's');
+        for (const Symbol* symbol : symbol_slots()) {
+            if (symbol == nullptr || !is_undefined_label(*symbol)) continue;
+            out.spaces(10);
+            out.write(symbol->name);
+            out.put('\n');
+        }
+    } else {
+        out.write("- No Undefined Labels\n");
+    }
+
+    const uint32_t errors = state.error_count;
+    if (errors != 0) {
+        out.print("- %3u Error%c\n", static_cast<unsigned>(errors), errors == 1 ? ' ' : 's');
+    } else {
+        out.write("- No Errors\n");
+    }
+    out.put('\n');
+}
+
+void dump_symbol_table()
+{
+    OutStream& out = console();
+    for (const Symbol* symbol : symbol_slots()) {
+        if (symbol == nullptr) continue;
+        const std::string type_name(symbol_type_name(symbol->type));
+        out.print("%5x '%10s'= %6d,%6d,%6d  [%-8s]", static_cast<unsigned>(symbol->id),
+                  symbol->name.c_str(), static_cast<int16_t>(symbol->flags),
+                  static_cast<int16_t>(symbol->value), handler_number(symbol->handler),
+                  type_name.c_str());
+        if (symbol->type == SymbolType::Define) {
+            out.write(" = ");
+            out.write(symbol->text);
+        }
+        out.put('\n');
+    }
+}
+
+void finish_listing()
+{
+    for (Segment& seg : segment_table.segments)
+        seg.placed_size = static_cast<uint16_t>(seg.placed_size + seg.location - seg.block_start);
+
+    OutStream* out = options.listing_stream;
+    const bool separate_console = out != &console();
+
+    if (out != nullptr) {
+        page_throw(*out);
+        print_page_header(*out);
+        // The end reports ignore listing_enabled: even with the listing off the
+        // file ends with the report and the totals.
+        out->put('\n');
+    }
+    if (separate_console) segment_summary(console());
+    if (out != nullptr) {
+        symbol_report(*out);
+        report_totals(*out);
+    }
+    if (separate_console) {
+        if (options.symbols_to_console) symbol_report(console());
+        report_totals(console());
+    }
+
+    if (separate_console && out != nullptr && !out->close()) {
+        error_stream().write("File error closing .LST file\n");
+        error_stream().flush();
+    }
+
+    if (options.print_whole_table) {
+        dump_macros();
+        dump_symbol_table();
+    }
+}
+
+}  // namespace koral

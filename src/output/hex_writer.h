@@ -1,0 +1,67 @@
+// Record-oriented object writers: the Intel HEX layout, and the record
+// collector it shares with the Motorola S-record writer.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace koral {
+
+// How one record format looks: its data capacity, its data-record layout
+// and its end record. Line ends are '\n'; the object stream turns them into
+// CR LF.
+struct RecordFormat {
+    size_t max_bytes = 16;
+    void (*append_record)(std::string& text, uint16_t address, std::span<const uint8_t> data);
+    std::string_view end_record;
+};
+
+// Appends "count digits" as lower-case hexadecimal with leading zeros.
+void append_hex_digits(std::string& text, uint32_t value, int digits);
+
+// ":" count address "00" data checksum, the checksum being the two's
+// complement of the byte sum.
+void append_intel_hex_record(std::string& text, uint16_t address, std::span<const uint8_t> data);
+
+inline constexpr RecordFormat INTEL_HEX_FORMAT{16, &append_intel_hex_record, ":00000001ff\n"};
+
+// Collects (address, byte) pairs, in emission order, into records of
+// consecutive addresses. Records are not sorted: a new one begins at the
+// first byte, when the open one is full, and wherever the address jumps.
+// The text grows as needed, so programs of any size fit.
+class RecordWriter {
+public:
+    static constexpr size_t MAX_RECORD_BYTES = 32;
+
+    explicit RecordWriter(const RecordFormat& format) : format_(format) {}
+
+    // The first call of a pass-2 run: reserves the text. False when no memory
+    // is available, so the caller can end the run with the format's message.
+    bool prepare();
+    bool prepared() const { return prepared_; }
+
+    void add_byte(uint16_t address, uint8_t byte);
+
+    // Formats the open record and appends the end record; the whole text,
+    // for one write at the final call.
+    const std::string& finish();
+
+    const std::string& text() const { return text_; }
+
+private:
+    void close_record();
+
+    RecordFormat format_;
+    bool prepared_ = false;
+    std::string text_;
+    uint16_t record_address_ = 0;
+    uint16_t last_address_ = 0;
+    size_t record_count_ = 0;
+    std::array<uint8_t, MAX_RECORD_BYTES> record_data_{};
+};
+
+}  // namespace koral

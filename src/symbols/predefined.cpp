@@ -1,0 +1,79 @@
+#include "symbols/predefined.h"
+
+#include <string_view>
+
+#include "symbols/symbol_table.h"
+
+namespace koral {
+
+namespace {
+
+struct NamedValue {
+    std::string_view name;
+    uint16_t value;
+};
+
+// Control-character names and truth values, upper case only unless written
+// here in lower case too.
+constexpr NamedValue CHARACTER_NAMES[] = {
+    {"NUL", 0},   {"SOH", 1},   {"STX", 2},   {"ETX", 3},   {"EOT", 4},   {"ENQ", 5},
+    {"ACK", 6},   {"BEL", 7},   {"BS", 8},    {"HT", 9},    {"LF", 10},   {"VT", 11},
+    {"FF", 12},   {"CR", 13},   {"SO", 14},   {"SI", 15},   {"DLE", 16},  {"DC1", 17},
+    {"DC2", 18},  {"DC3", 19},  {"DC4", 20},  {"NAK", 21},  {"SYN", 22},  {"ETB", 23},
+    {"CAN", 24},  {"EM", 25},   {"SUB", 26},  {"ESC", 27},  {"FS", 28},   {"GS", 29},
+    {"RS", 30},   {"US", 31},   {"SP", 32},   {"DEL", 127}, {"TRUE", 1},  {"FALSE", 0},
+    {"true", 1},  {"false", 0}, {"ON", 1},    {"OFF", 0},   {"on", 1},    {"off", 0},
+};
+
+// Special-function registers after P0 and SP, in registration order.
+constexpr NamedValue REGISTER_NAMES[] = {
+    {"DPL", 0x82},  {"DPH", 0x83}, {"PCON", 0x87}, {"TCON", 0x88}, {"TMOD", 0x89},
+    {"TL0", 0x8A},  {"TL1", 0x8B}, {"TH0", 0x8C},  {"TH1", 0x8D},  {"P1", 0x90},
+    {"SCON", 0x98}, {"SBUF", 0x99}, {"P2", 0xA0},  {"IE", 0xA8},   {"P3", 0xB0},
+    {"IP", 0xB8},   {"PSW", 0xD0}, {"ACC", 0xE0},  {"B", 0xF0},
+};
+
+struct BitName {
+    std::string_view reg;
+    std::string_view name;
+    uint16_t bit;
+};
+
+constexpr BitName BIT_NAMES[] = {
+    {"PSW", "CY", 7},   {"PSW", "AC", 6},   {"PSW", "F0", 5},   {"PSW", "RS1", 4},
+    {"PSW", "RS0", 3},  {"PSW", "OV", 2},   {"PSW", "P", 0},    {"TCON", "TF1", 7},
+    {"TCON", "TR1", 6}, {"TCON", "TF0", 5}, {"TCON", "TR0", 4}, {"TCON", "IE1", 3},
+    {"TCON", "IT1", 2}, {"TCON", "IE0", 1}, {"TCON", "IT0", 0}, {"SCON", "SM0", 7},
+    {"SCON", "SM1", 6}, {"SCON", "SM2", 5}, {"SCON", "REN", 4}, {"SCON", "TB8", 3},
+    {"SCON", "RB8", 2}, {"SCON", "TI", 1},  {"SCON", "RI", 0},  {"IE", "EA", 7},
+    {"IE", "ES", 4},    {"IE", "ET1", 3},   {"IE", "EX1", 2},   {"IE", "ET0", 1},
+    {"IE", "EX0", 0},   {"P3", "RD", 7},    {"P3", "WR", 6},    {"P3", "T1", 5},
+    {"P3", "T0", 4},    {"P3", "INT1", 3},  {"P3", "INT0", 2},  {"P3", "TXD", 1},
+    {"P3", "RXD", 0},   {"IP", "PS", 4},    {"IP", "PT1", 3},   {"IP", "PX1", 2},
+    {"IP", "PT0", 1},   {"IP", "PX0", 0},
+};
+
+}  // namespace
+
+void register_character_names()
+{
+    for (const NamedValue& entry : CHARACTER_NAMES)
+        symbol_insert(entry.name, SymbolType::Const, entry.value, no_action);
+}
+
+void register_register_names()
+{
+    symbol_insert("KORAL", SymbolType::Const, 1, no_action);
+    symbol_insert_keyword("P0", SymbolType::Const, 0x80, no_action);
+    // SP is the stack pointer here, not the space character.
+    symbol_remove("SP", false);
+    symbol_insert_keyword("SP", SymbolType::Const, 0x81, no_action);
+    for (const NamedValue& entry : REGISTER_NAMES)
+        symbol_insert_keyword(entry.name, SymbolType::Const, entry.value, no_action);
+    for (const BitName& entry : BIT_NAMES) {
+        auto value = static_cast<uint16_t>(symbol_value_of(entry.reg) + entry.bit);
+        symbol_insert_keyword(entry.name, SymbolType::Bit, value, no_action);
+    }
+}
+
+}  // namespace koral

@@ -1,0 +1,154 @@
+#include "symbols/symbol_table.h"
+
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "listing/diagnostics.h"
+
+namespace koral {
+
+namespace {
+
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
+struct TableState {
+    SymbolSlots slots{};
+    std::deque<Symbol> records;  // stable addresses; records live for the run
+    // Name -> slots of the live records of that name, oldest first. The byte
+    // sum hash piles names made of the same letters onto one home slot, so
+    // probe runs grow long; every record of one name lies on that name's
+    // probe run, which never holds an empty slot, and the first match along
+    // it is the oldest live record. This index gives the same answer without
+    // the walk.
+    std::unordered_map<std::string, std::vector<uint16_t>, NameHash, std::equal_to<>> index;
+    uint16_t next_id = 0;
+};
+
+TableState table;
+
+constexpr std::string_view TYPE_NAMES[] = {
+    "ILLEGAL", "MNEMONIC", "PSUDOOP", "OPERATOR", "LABEL",       "CONST",
+    "BIT",     "MACRO",    "DEFINE",  "STRUCT",   "ADDRESSMODE", "SEGNAME",
+};
+
+std::vector<uint16_t>* live_slots(std::string_view name)
+{
+    auto it = table.index.find(name);
+    if (it == table.index.end() || it->second.empty()) return nullptr;
+    return &it->second;
+}
+
+}  // namespace
+
+uint16_t no_action(uint16_t, uint16_t)
+{
+    return 0;
+}
+
+void symbol_table_clear()
+{
+    table.slots.fill(nullptr);
+    table.index.clear();
+}
+
+int symbol_hash(std::string_view name)
+{
+    uint16_t sum = 0;
+    for (char c : name) sum = static_cast<uint16_t>(sum + static_cast<int8_t>(c));
+    uint16_t t = static_cast<uint16_t>(29u * sum);
+    return t % SYMBOL_TABLE_SIZE;
+}
+
+Symbol* symbol_lookup(std::string_view name)
+{
+    if (name.empty()) return nullptr;
+    std::vector<uint16_t>* live = live_slots(name);
+    return live ? table.slots[live->front()] : nullptr;
+}
+
+uint16_t symbol_value_of(std::string_view name)
+{
+    Symbol* symbol = symbol_lookup(name);
+    return symbol ? symbol->value : 0;
+}
+
+Symbol* symbol_insert(std::string_view name, SymbolType type, uint16_t value,
+                      SymbolHandler handler)
+{
+    int slot = symbol_hash(name);
+    int probes = 0;
+    while (table.slots[slot] != nullptr) {
+        if (++probes == SYMBOL_TABLE_SIZE) {
+            report_error("Symbol table entry full");
+            return nullptr;
+        }
+        slot = (slot + 1) % SYMBOL_TABLE_SIZE;
+    }
+    Symbol& record = table.records.emplace_back();
+    record.name = std::string(name);
+    record.value = value;
+    record.type = type;
+    record.handler = handler;
+    record.id = table.next_id++;
+    table.slots[slot] = &record;
+    if (!name.empty()) {
+        auto it = table.index.find(name);
+        if (it == table.index.end()) it = table.index.emplace(std::string(name), std::vector<uint16_t>{}).first;
+        it->second.push_back(static_cast<uint16_t>(slot));
+    }
+    return &record;
+}
+
+void symbol_insert_keyword(std::string_view name, SymbolType type, uint16_t value,
+                           SymbolHandler handler)
+{
+    symbol_insert(name, type, value, handler);
+    std::string lower(name);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    symbol_insert(lower, type, value, handler);
+}
+
+void symbol_duplicate(std::string_view existing, std::string_view new_name)
+{
+    Symbol* symbol = symbol_lookup(existing);
+    if (!symbol) {
+        report_error("Unable to Dup symbol '%.*s'", int(existing.size()), existing.data());
+        return;
+    }
+    // Copy first: the insert may not move records, but keep it obvious.
+    SymbolType type = symbol->type;
+    uint16_t value = symbol->value;
+    SymbolHandler handler = symbol->handler;
+    std::string text = symbol->text;
+    if (Symbol* copy = symbol_insert(new_name, type, value, handler)) copy->text = text;
+}
+
+void symbol_remove(std::string_view name, bool complain)
+{
+    std::vector<uint16_t>* live = name.empty() ? nullptr : live_slots(name);
+    if (!live) {
+        if (complain) report_error("Unable to Undef symbol '%.*s'", int(name.size()), name.data());
+        return;
+    }
+    table.slots[live->front()]->name.clear();
+    live->erase(live->begin());
+}
+
+std::string_view symbol_type_name(SymbolType type)
+{
+    auto code = static_cast<size_t>(type);
+    return code < std::size(TYPE_NAMES) ? TYPE_NAMES[code] : TYPE_NAMES[0];
+}
+
+SymbolSlots& symbol_slots()
+{
+    return table.slots;
+}
+
+}  // namespace koral

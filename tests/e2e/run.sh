@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Runs koral on one fixture directory and compares what it produced with the
+# reference files beside the fixture, byte for byte.
+#
+#   run.sh KORAL_BINARY CASE_DIR
+#
+# The case directory holds the sources and, optionally, a file `cmd` with the
+# shell command to run (default: `koral <dirname>`). After the run, every new
+# file NAME must match NAME-ref; the console output is compared with
+# stdout-ref, standard error with stderr-ref (when either is non-empty) and
+# the exit status with status-ref.
+#
+# With KORAL_UPDATE_REFS=1 the references are rewritten instead (review the
+# change in the diff): make update-refs
+set -u
+koral_bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+case_dir=$(cd "$2" && pwd)
+case_name=$(basename "$case_dir")
+update=${KORAL_UPDATE_REFS:-0}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/bin" "$work/run"
+ln -s "$koral_bin" "$work/bin/koral"
+for f in "$case_dir"/*; do
+  case "$f" in *-ref) continue ;; esac
+  cp -r "$f" "$work/run/"
+done
+before=$(cd "$work/run" && find . -type f | sort)
+
+cmd="koral $case_name"
+[ -f "$case_dir/cmd" ] && cmd=$(cat "$case_dir/cmd")
+
+(
+  cd "$work/run" || exit 99
+  unset KORAL
+  export PATH="$work/bin:$PATH" SOURCE_DATE_EPOCH=1766361600 LC_ALL=C
+  eval "$cmd" </dev/null >"$work/stdout" 2>"$work/stderr"
+  echo $? >"$work/status"
+)
+
+after=$(cd "$work/run" && find . -type f | sort)
+produced=$(comm -13 <(echo "$before") <(echo "$after") | sed 's|^\./||')
+
+failed=0
+compare() { # output-file reference-name
+  local out=$1 ref="$case_dir/$2-ref"
+  if [ "$update" = 1 ]; then
+    cp "$out" "$ref"
+    return
+  fi
+  if [ ! -f "$ref" ]; then
+    echo "FAIL $case_name: $2 was produced but has no reference $2-ref"
+    failed=1
+  elif ! cmp -s "$out" "$ref"; then
+    echo "FAIL $case_name: $2 differs from $2-ref"
+    diff <(cat -A "$ref") <(cat -A "$out") | head -40
+    failed=1
+  fi
+}
+
+for f in $produced; do compare "$work/run/$f" "$f"; done
+compare "$work/stdout" stdout
+compare "$work/status" status
+if [ -s "$work/stderr" ] || [ -f "$case_dir/stderr-ref" ]; then compare "$work/stderr" stderr; fi
+
+# A reference whose output was not produced is a failure too.
+if [ "$update" != 1 ]; then
+  for ref in "$case_dir"/*-ref; do
+    [ -e "$ref" ] || continue
+    name=$(basename "$ref" -ref)
+    case "$name" in stdout|stderr|status) continue ;; esac
+    if ! echo "$produced" | grep -qx "$name"; then
+      echo "FAIL $case_name: expected output $name was not produced"
+      failed=1
+    fi
+  done
+fi
+[ "$failed" = 0 ] && echo "ok $case_name"
+exit $failed

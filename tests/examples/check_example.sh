@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Assembles one bundled example and compares its HEX file with the expected
+# one (examples/NAME.hex-expected); the example must have no errors.
+set -u
+koral_bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+src=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+name=$(basename "$src" .a51)
+dir=$(dirname "$src")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$dir"/*.a51 "$dir"/*.inc "$work"/ 2>/dev/null
+cd "$work" || exit 1
+unset KORAL
+"$koral_bin" "$name" </dev/null >console.txt
+status=$?
+if [ "$status" != 0 ]; then
+  echo "FAIL $name: exit status $status"
+  cat console.txt
+  exit 1
+fi
+if ! cmp -s "$name.hex" "$dir/$name.hex-expected"; then
+  echo "FAIL $name: $name.hex differs from $name.hex-expected"
+  diff "$dir/$name.hex-expected" "$name.hex" | head -20
+  exit 1
+fi
+echo "ok $name"

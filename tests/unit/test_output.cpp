@@ -1,0 +1,200 @@
+// Object writers and byte emission.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/options.h"
+#include "driver/out_stream.h"
+#include "driver/state.h"
+#include "output/binary_writer.h"
+#include "output/emit.h"
+#include "output/hex_writer.h"
+#include "output/srecord_writer.h"
+
+namespace koral {
+namespace {
+
+using ByteStream = std::vector<std::pair<uint16_t, uint8_t>>;
+
+ByteStream consecutive(uint16_t start, int count)
+{
+    ByteStream bytes;
+    for (int i = 0; i < count; ++i)
+        bytes.emplace_back(static_cast<uint16_t>(start + i), static_cast<uint8_t>(i));
+    return bytes;
+}
+
+std::string run_writer(const RecordFormat& format, const ByteStream& bytes)
+{
+    RecordWriter writer(format);
+    EXPECT_TRUE(writer.prepare());
+    for (auto [address, byte] : bytes) writer.add_byte(address, byte);
+    return writer.finish();
+}
+
+struct RecordCase {
+    const char* name;
+    ByteStream bytes;
+    std::string expected;
+};
+
+TEST(IntelHexWriter, RecordsChecksumsAndSplits)
+{
+    const std::vector<RecordCase> cases = {
+        {"nothing emitted", {}, ":00000001ff\n"},
+        {"three bytes at 0", {{0, 0x02}, {1, 0x00}, {2, 0x03}},
+         ":03000000020003f8\n:00000001ff\n"},
+        {"17 bytes split 16+1", consecutive(0x0100, 17),
+         ":10010000000102030405060708090a0b0c0d0e0f77\n:0101100010de\n:00000001ff\n"},
+        {"address jump starts a record", {{0, 0x12}, {1, 0x34}, {0x10, 0x56}},
+         ":020000001234b8\n:010010005699\n:00000001ff\n"},
+        {"FFFF then 0000 stays one record", {{0xFFFF, 0xAA}, {0x0000, 0xBB}},
+         ":02ffff00aabb9b\n:00000001ff\n"},
+        {"emission order, not address order", {{0x10, 0x56}, {0, 0x12}, {1, 0x34}},
+         ":010010005699\n:020000001234b8\n:00000001ff\n"},
+        {"same address again starts a record", {{5, 0x01}, {5, 0x02}},
+         ":0100050001f9\n:0100050002f8\n:00000001ff\n"},
+    };
+    for (const RecordCase& c : cases)
+        EXPECT_EQ(run_writer(INTEL_HEX_FORMAT, c.bytes), c.expected) << c.name;
+}
+
+TEST(IntelHexWriter, LargeProgramIsNotCut)
+{
+    // More than the 65,535 characters a fixed buffer would hold.
+    ByteStream bytes = consecutive(0, 40000);
+    std::string text = run_writer(INTEL_HEX_FORMAT, bytes);
+    const size_t records = (40000 + 15) / 16;
+    EXPECT_EQ(text.size(), records * (1 + 2 + 4 + 2 + 32 + 2 + 1) + 12);
+    EXPECT_EQ(text.substr(text.size() - 12), ":00000001ff\n");
+}
+
+TEST(SRecordWriter, RecordsChecksumsAndSplits)
+{
+    const std::vector<RecordCase> cases = {
+        {"nothing emitted", {}, "S9030000FC\n"},
+        {"three bytes at 0", {{0, 0x02}, {1, 0x00}, {2, 0x03}},
+         "S1060000020003f4\nS9030000FC\n"},
+        {"27 bytes split 26+1", consecutive(0, 27),
+         "S11d0000000102030405060708090a0b0c0d0e0f101112131415161718199d\n"
+         "S104001a1ac7\nS9030000FC\n"},
+    };
+    for (const RecordCase& c : cases)
+        EXPECT_EQ(run_writer(SRECORD_FORMAT, c.bytes), c.expected) << c.name;
+}
+
+TEST(BinaryImage, SizeAndFill)
+{
+    struct Case {
+        const char* name;
+        uint8_t fill;
+        ByteStream bytes;
+        std::vector<uint8_t> expected_head;
+        uint32_t expected_size;
+    };
+    const std::vector<Case> cases = {
+        {"three bytes at 0", 0xFF, {{0, 0x02}, {1, 0x00}, {2, 0x03}}, {0x02, 0x00, 0x03}, 3},
+        {"one byte at 0010", 0xFF, {{0x10, 0x42}}, {0xFF, 0xFF}, 17},
+        {"fill 0, byte at 4", 0x00, {{4, 0x42}}, {0, 0, 0, 0, 0x42}, 5},
+        {"nothing emitted", 0xFF, {}, {0xFF}, 1},
+        {"byte at FFFF", 0xFF, {{0xFFFF, 0x01}}, {0xFF}, 0x10000},
+        {"later byte overwrites", 0xFF, {{1, 0x11}, {1, 0x22}}, {0xFF, 0x22}, 2},
+    };
+    for (const Case& c : cases) {
+        BinaryImage image;
+        ASSERT_TRUE(image.prepare(c.fill));
+        for (auto [address, byte] : c.bytes) image.store(address, byte);
+        EXPECT_EQ(image.size(), c.expected_size) << c.name;
+        ASSERT_EQ(image.contents().size(), c.expected_size) << c.name;
+        std::vector<uint8_t> head(image.contents().begin(),
+                                  image.contents().begin() +
+                                      static_cast<long>(c.expected_head.size()));
+        EXPECT_EQ(head, c.expected_head) << c.name;
+        EXPECT_EQ(image.contents().back(), c.bytes.empty() ? c.fill : c.bytes.back().second)
+            << c.name;
+    }
+}
+
+TEST(DebugLabels, LineFormat)
+{
+    EXPECT_EQ(debug_label_line("START", 0x0100), "0 START        00100H\n");
+    EXPECT_EQ(debug_label_line("FIFTEEN_LETTERS", 0xFFFF), "0 FIFTEEN_LETT 0ffffH\n");
+    EXPECT_EQ(debug_label_line("", 0), "0              00000H\n");
+}
+
+TEST(ObjectExtension, PerFormat)
+{
+    EXPECT_EQ(object_extension(OutputFormat::IntelHex), ".hex");
+    EXPECT_EQ(object_extension(OutputFormat::Binary), ".bin");
+    EXPECT_EQ(object_extension(OutputFormat::SRecord), ".mot");
+}
+
+class EmitByte : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_state_ = state;
+        saved_options_ = options;
+        options.object_enabled = false;  // no writer, no file
+        // The listing "is" the console and is off: reports are counted but
+        // written nowhere.
+        options.listing_enabled = false;
+        options.listing_stream = &console();
+        options.verbose_errors = false;
+    }
+    void TearDown() override
+    {
+        state = saved_state_;
+        options = saved_options_;
+    }
+
+private:
+    AssemblerState saved_state_;
+    Options saved_options_;
+};
+
+TEST_F(EmitByte, FillsLineBytesInPassTwoOnly)
+{
+    state.statement_start = 0x0100;
+    state.pass_number = 1;
+    line_bytes[3] = 0x00;
+    emit_byte(0x0103, 0xAB);
+    EXPECT_EQ(line_bytes[3], 0x00);
+
+    state.pass_number = 2;
+    emit_byte(0x0103, 0xAB);
+    EXPECT_EQ(line_bytes[3], 0xAB);
+}
+
+TEST_F(EmitByte, OverflowOutsideLineBytes)
+{
+    struct Case {
+        uint16_t start;
+        uint16_t address;
+        bool overflow;
+    };
+    const std::vector<Case> cases = {
+        {0x0100, 0x0100, false},
+        {0x0100, 0x0100 + LINE_BYTES_SIZE - 1, false},
+        {0x0100, 0x0100 + LINE_BYTES_SIZE, true},
+        {0x0100, 0x00FF, true},    // below the statement's start
+        {0xFFFF, 0x0000, false},   // the index wraps with the address
+    };
+    state.pass_number = 2;
+    for (const Case& c : cases) {
+        state.statement_start = c.start;
+        state.line_has_error = false;
+        const uint32_t before = state.error_count;
+        emit_byte(c.address, 0x5A);
+        EXPECT_EQ(state.error_count - before, c.overflow ? 1u : 0u)
+            << std::hex << c.start << " " << c.address;
+        EXPECT_EQ(state.line_has_error, c.overflow);
+    }
+}
+
+}  // namespace
+}  // namespace koral
