@@ -1,0 +1,260 @@
+// Tokenizer, numeric literals and the expression evaluator.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/options.h"
+#include "driver/out_stream.h"
+#include "driver/state.h"
+#include "lex/expression.h"
+#include "lex/numbers.h"
+#include "lex/tokenizer.h"
+#include "symbols/symbol_table.h"
+
+using namespace koral;
+
+namespace {
+
+std::vector<std::string> words_of(const std::string& line)
+{
+    set_text(line.c_str());
+    std::vector<std::string> words;
+    for (;;) {
+        std::string_view w = readword(CharReader::Line);
+        if (w.empty()) break;
+        words.emplace_back(w);
+    }
+    return words;
+}
+
+// Runs f with the console captured; returns what report_error printed.
+template <typename F>
+std::string captured(F&& f)
+{
+    options.listing_stream = &console();
+    options.compact_errors = false;
+    console().flush();
+    testing::internal::CaptureStdout();
+    f();
+    console().flush();
+    return testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
+
+TEST(Tokenizer, SplitsWords)
+{
+    struct Case {
+        std::string line;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"MOV A , #12H ; x", {"MOV", "A", ",", "#", "12H", ";", "x"}},
+        {"a<=b", {"a", "<=", "b"}},
+        {"a<>b", {"a", "<", ">", "b"}},
+        {"!x", {"!", "x"}},
+        {"LOOP_1: $INCLUDE 0FFH+1", {"LOOP_1", ":", "$INCLUDE", "0FFH", "+", "1"}},
+        {"x||y&&z!=w", {"x", "||", "y", "&&", "z", "!=", "w"}},
+        {"   \t  ", {}},
+        {"A\n B", {"A"}},  // the newline ends the line
+        {"\x80\xff" "ab", {"\x80", "\xff", "ab"}},  // high bytes are one-character words
+    };
+    for (const Case& c : cases) EXPECT_EQ(words_of(c.line), c.words) << c.line;
+}
+
+TEST(Tokenizer, PeekingAndFields)
+{
+    set_text("WORD");
+    EXPECT_EQ(readword(CharReader::Line), "WORD");
+    EXPECT_EQ(skip_blanks(CharReader::Line), 0);
+
+    set_text("  name.ext  rest");
+    EXPECT_EQ(read_field(CharReader::Line), "name.ext");
+    EXPECT_EQ(next_char(CharReader::Line), 'r');
+
+    set_text("x ");
+    readword(CharReader::Line);
+    size_t before = text_offset();
+    EXPECT_FALSE(more_on_line(CharReader::Line));
+    EXPECT_EQ(text_offset(), before);
+
+    bool no_blank = true;
+    set_text(" LABEL");
+    skip_blanks(CharReader::Line, &no_blank);
+    EXPECT_FALSE(no_blank);
+    set_text("LABEL");
+    skip_blanks(CharReader::Line, &no_blank);
+    EXPECT_TRUE(no_blank);
+
+    set_text("TITLE   My  title  \n");
+    readword(CharReader::Line);
+    EXPECT_EQ(read_rest(CharReader::Line), "My  title  ");
+
+    set_text("abc def");
+    readword(CharReader::Line);
+    readword(CharReader::Line);
+    EXPECT_EQ(word_start_offset(), 4u);
+}
+
+TEST(Numbers, ParsesSuffixesAndBases)
+{
+    default_base = 10;
+    const std::pair<const char*, uint16_t> ok[] = {
+        {"0FFH", 255}, {"0ffh", 255}, {"255", 255},   {"255D", 255}, {"255T", 255},
+        {"377O", 255}, {"11111111B", 255}, {"65536", 0}, {"65535", 0xFFFF}, {"0", 0},
+    };
+    for (auto [word, value] : ok) {
+        uint32_t errors = state.error_count;
+        EXPECT_EQ(parse_number(word), value) << word;
+        EXPECT_EQ(state.error_count, errors) << word;
+    }
+}
+
+TEST(Numbers, ReportsMalformedNumbers)
+{
+    default_base = 10;
+    uint16_t value = 0;
+    std::string out = captured([&] { value = parse_number("12X"); });
+    EXPECT_EQ(value, 0xFFFF);
+    EXPECT_NE(out.find("character 'X' found while reading number base"), std::string::npos);
+    EXPECT_NE(out.find("character 'X' found while reading number\r\n"), std::string::npos);
+
+    out = captured([&] { value = parse_number("19B"); });
+    EXPECT_EQ(value, 0xFFFF);
+    EXPECT_NE(out.find("character '9' found while reading number"), std::string::npos);
+
+    out = captured([&] { value = parse_number(std::string(50, '1')); });
+    EXPECT_NE(out.find("number has too many digits"), std::string::npos);
+    out = captured([&] { value = parse_number(""); });
+    EXPECT_NE(out.find("number expected"), std::string::npos);
+}
+
+TEST(Numbers, DefaultBaseSixteen)
+{
+    default_base = 16;
+    std::string out = captured([] { EXPECT_EQ(parse_number("1F"), 31); });
+    EXPECT_NE(out.find("character 'F' found while reading number base"), std::string::npos);
+    EXPECT_EQ(parse_number("12"), 18);
+    EXPECT_EQ(parse_number("1B"), 1);
+    EXPECT_EQ(parse_number("1D"), 1);
+    EXPECT_EQ(parse_number("10"), 16);
+    default_base = 10;
+}
+
+class Evaluator : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        symbol_table_clear();
+        register_operator_words();
+        symbol_remove("DIV", true);
+        register_operators();
+        symbol_insert("P1", SymbolType::Const, 0x90, no_action);
+        symbol_insert("FLAG", SymbolType::Bit, 0x20, no_action);
+        symbol_insert("MOV", SymbolType::Mnemonic, 0, no_action);
+        Symbol* here = symbol_insert("HERE", SymbolType::Label, 0x1234, no_action);
+        here->flags = FLAG_LOCATED;
+        default_base = 10;
+        state.final_pass = false;
+    }
+
+    uint16_t eval(const std::string& text)
+    {
+        line = text;
+        set_text(line.c_str());
+        return evaluate_expression(CharReader::Line);
+    }
+
+    std::string line;
+};
+
+TEST_F(Evaluator, Values)
+{
+    const std::pair<const char*, uint16_t> cases[] = {
+        {"1+2*3*4", 25},       {"10-2-3", 5},         {"100/10/2", 5},
+        {"1+2<<3*2+1", 384},   {"2*3+4*5+6", 32},     {"-2*3", 0xFFFA},
+        {"HIGH 1234H+1", 0x13}, {"LOW(1234H)", 0x34}, {"~0", 0xFFFF},
+        {"NOT 1", 0xFFFE},     {"not 0", 0xFFFF},     {"1 SHL 4", 16},
+        {"16 SHR 4", 1},       {"1 << 16", 0},        {"-1 < 0", 0},
+        {"3 == 3", 1},         {"3 EQ 4", 0},         {"2 && 0", 0},
+        {"0 || 5", 1},         {"7 MOD 4", 3},        {"6 AND 3 OR 8", 10},
+        {"2FH.7", 0x7F},       {"20H.0", 0},          {"0E0H.7", 0xE7},
+        {"P1.2+1", 0x93},      {"'A'", 65},           {"'AB'", 65},
+        {"'\\n'", 10},         {"'\\N'", 10},         {"'\\q'", 'q'},
+        {"' '", 39},           {"'", 0},              {"HERE", 0x1234},
+        {"(1+2)*3", 9},        {"0FFFFH+2", 1},       {"5 XOR 1", 4},
+    };
+    for (auto [text, value] : cases) EXPECT_EQ(eval(text), value) << text;
+}
+
+TEST_F(Evaluator, Flags)
+{
+    eval("P1.2");
+    EXPECT_TRUE(state.bit_result);
+    state.bit_result = false;
+    eval("FLAG");
+    EXPECT_TRUE(state.bit_result);
+    eval("P1");
+    EXPECT_FALSE(state.bit_result);
+
+    state.bit_complemented = false;
+    EXPECT_EQ(eval("/FLAG"), 0x20);
+    EXPECT_TRUE(state.bit_complemented);
+
+    EXPECT_EQ(eval("FWD+(1)"), 0);  // 0xFFFF + 1
+    EXPECT_TRUE(expression_used_undefined());
+    EXPECT_EQ(eval("FWD"), 0xFFFF);
+    EXPECT_TRUE(expression_used_undefined());
+    eval("HERE");
+    EXPECT_FALSE(expression_used_undefined());
+}
+
+TEST_F(Evaluator, StopsBeforeCommaAndComment)
+{
+    EXPECT_EQ(eval("1+2, 3"), 3);
+    EXPECT_EQ(next_char(CharReader::Line), ',');
+    EXPECT_EQ(eval("4 ; comment"), 4);
+    EXPECT_EQ(next_char(CharReader::Line), ';');
+}
+
+TEST_F(Evaluator, Messages)
+{
+    struct Case {
+        const char* text;
+        uint16_t value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"30H.1", 0, "Invalid Bit address"},
+        {"0F8H.0", 0, "Invalid Bit address"},
+        {"1 or 2", 1, "String 'or' found where Operator expected"},
+        {"1 2", 1, "String '2' found where Operator expected"},
+        {"1 MOV", 1, "MNEMONIC 'MOV' found where Operator expected"},
+        {"MOV", 0, "'MOV' type MNEMONIC is not permitted in expressions"},
+        {"OR", 0, "'OR' type OPERATOR is not permitted in expressions"},
+        {"(1+2", 3, "Unmatched Bracket in expression"},
+        {"", 0, "Value or Expression expected"},
+        {"1+", 1, "Value or Expression expected"},
+        {"5/0", 0, "Division by zero"},
+        {"5 MOD 0", 0, "Division by zero"},
+        {"1 DIV 2", 1, "String 'DIV' found where Operator expected"},
+    };
+    for (const Case& c : cases) {
+        uint16_t value = 0xAAAA;
+        std::string out = captured([&] { value = eval(c.text); });
+        EXPECT_EQ(value, c.value) << c.text;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.text << " -> " << out;
+    }
+}
+
+TEST_F(Evaluator, UndefinedLabelInFinalPass)
+{
+    eval("LATER");  // entered as used-but-undefined
+    state.final_pass = true;
+    uint16_t value = 0;
+    std::string out = captured([&] { value = eval("LATER"); });
+    EXPECT_EQ(value, 0xFFFF);
+    EXPECT_NE(out.find("Label 'LATER' : Undefined"), std::string::npos);
+    state.final_pass = false;
+}

@@ -1,0 +1,81 @@
+// The symbol table: hashing, probing, shadowing, removal and a full table.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/options.h"
+#include "driver/out_stream.h"
+#include "driver/state.h"
+#include "symbols/symbol_table.h"
+
+using namespace koral;
+
+TEST(SymbolTable, HashExamples)
+{
+    EXPECT_EQ(symbol_hash("A"), 1885);
+    EXPECT_EQ(symbol_hash("MOV"), 769);
+    EXPECT_EQ(symbol_hash("mov"), 1470);
+    EXPECT_EQ(symbol_hash("P1"), 1658);
+    EXPECT_EQ(symbol_hash(std::string(30, 'z')), 1027);
+    // Bytes from 0x80 count as negative numbers: -128 * 29 mod 65536 = 61824.
+    EXPECT_EQ(symbol_hash("\x80"), 61824 % 2083);
+}
+
+TEST(SymbolTable, ShadowingAndRemoval)
+{
+    symbol_table_clear();
+    Symbol* first = symbol_insert("X", SymbolType::Label, 1, no_action);
+    Symbol* second = symbol_insert("X", SymbolType::Const, 2, no_action);
+    EXPECT_EQ(symbol_lookup("X"), first);
+    symbol_remove("X", false);
+    EXPECT_EQ(symbol_lookup("X"), second);
+    EXPECT_EQ(first->name, "");
+    // The removed record keeps its slot: the probe run is not broken.
+    EXPECT_EQ(symbol_slots()[static_cast<size_t>(symbol_hash("X"))], first);
+    EXPECT_EQ(symbol_lookup(""), nullptr);
+    EXPECT_EQ(symbol_value_of("nothing"), 0);
+}
+
+TEST(SymbolTable, KeywordsAndDuplicates)
+{
+    symbol_table_clear();
+    symbol_insert_keyword("ORG", SymbolType::Psudoop, 1, no_action);
+    EXPECT_NE(symbol_lookup("ORG"), nullptr);
+    EXPECT_NE(symbol_lookup("org"), nullptr);
+    EXPECT_EQ(symbol_lookup("Org"), nullptr);
+    symbol_remove("ORG", true);
+    EXPECT_EQ(symbol_lookup("ORG"), nullptr);
+    EXPECT_NE(symbol_lookup("org"), nullptr);
+
+    Symbol* label = symbol_insert("L", SymbolType::Label, 0x42, no_action);
+    label->flags = FLAG_LOCATED;
+    symbol_duplicate("L", "M");
+    Symbol* copy = symbol_lookup("M");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->value, 0x42);
+    EXPECT_EQ(copy->type, SymbolType::Label);
+    EXPECT_EQ(copy->flags, 0);
+}
+
+TEST(SymbolTable, MessagesAndFullTable)
+{
+    symbol_table_clear();
+    options.listing_stream = &console();
+    console().flush();
+    testing::internal::CaptureStdout();
+    symbol_remove("GHOST", true);
+    symbol_duplicate("GHOST", "G2");
+    for (int i = 0; i < SYMBOL_TABLE_SIZE; ++i)
+        ASSERT_NE(symbol_insert("N" + std::to_string(i), SymbolType::Label, 0, no_action), nullptr);
+    uint32_t errors = state.error_count;
+    EXPECT_EQ(symbol_insert("ONE_MORE", SymbolType::Label, 0, no_action), nullptr);
+    EXPECT_EQ(state.error_count, errors + 1);
+    EXPECT_EQ(symbol_lookup("UNKNOWN"), nullptr);
+    EXPECT_NE(symbol_lookup("N2082"), nullptr);
+    console().flush();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Unable to Undef symbol 'GHOST'"), std::string::npos);
+    EXPECT_NE(out.find("Unable to Dup symbol 'GHOST'"), std::string::npos);
+    EXPECT_NE(out.find("Symbol table entry full"), std::string::npos);
+    symbol_table_clear();
+}
