@@ -250,7 +250,8 @@ class Generator:
     def with_comment(self, text):
         if self.rng.random() < 0.15:
             self.stats["trailing_comments"] += 1
-            width = len(text.expandtabs(8))
+            # Branch targets are filled in later; allow for a typical name.
+            width = len(text.replace("{T}", "X" * 10).expandtabs(8))
             pad = "\t" * max(1, (40 - width + 7) // 8) if "\t" in text else \
                 " " * max(1, 40 - width)
             return text + pad + "; " + self.comment_text(2, 6).lower()
@@ -346,7 +347,9 @@ class Generator:
             self.emit(mnem, ops, 1, label)
         else:
             mnem, ops = rng.choice([("MOVC", "A,@A+DPTR"), ("MOVC", "A,@A+DPTR"),
-                                    ("MOVX", "A,@DPTR"), ("MOVX", "@DPTR,A")])
+                                    ("MOVX", "A,@DPTR"), ("MOVX", "@DPTR,A"),
+                                    ("MOVX", "A," + self.ind()),
+                                    ("MOVX", self.ind() + ",A")])
             self.emit(mnem, ops, 1, label, joined=True)
 
     def branch_instruction(self, label=None):
@@ -496,7 +499,7 @@ class Generator:
             r = self.rng.random()
             if label is None and r < 0.015:
                 self.macro_call()
-            elif label is None and r < 0.02:
+            elif label is None and r < 0.017:
                 self.if_block()
             elif label is None and r < 0.035:
                 self.add_line(("\t" if self.style != 2 else " " * 8) + "; " +
