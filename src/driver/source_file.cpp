@@ -3,13 +3,22 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace koral {
 
 namespace {
+
 constexpr size_t READ_BLOCK = 1 << 18;
+
+bool is_special(char c)
+{
+    return c == '\r' || c == '\0' || c == 0x1A;
 }
+
+}  // namespace
 
 SourceFile::~SourceFile()
 {
@@ -53,6 +62,11 @@ bool SourceFile::fill()
     }
     pos_ = 0;
     end_ = static_cast<size_t>(n);
+    // Most blocks hold no CR, NUL or end mark; then lines are copied without
+    // looking at each character.
+    const char* data = buffer_.data();
+    block_clean_ = !std::memchr(data, '\r', end_) && !std::memchr(data, '\0', end_) &&
+                   !std::memchr(data, 0x1A, end_);
     return true;
 }
 
@@ -61,20 +75,32 @@ bool SourceFile::read_line(std::string& line)
     line.clear();
     for (;;) {
         if (pos_ == end_ && !fill()) return !line.empty();
-        // Scan the buffered block in place; only kept characters are copied.
-        const char* data = buffer_.data();
-        while (pos_ < end_) {
-            char c = data[pos_++];
-            if (c == '\r' || c == '\0') continue;
-            if (c == 0x1A) {
-                // End-of-file mark: nothing after it is text.
-                eof_ = true;
-                pos_ = end_;
-                return !line.empty();
-            }
-            line.push_back(c);
-            if (c == '\n' || line.size() == SOURCE_LINE_MAX) return true;
+        const char* start = buffer_.data() + pos_;
+        size_t limit = std::min(end_ - pos_, SOURCE_LINE_MAX - line.size());
+        const void* nl = std::memchr(start, '\n', limit);
+        size_t span = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) + 1 : limit;
+        size_t clean = span;
+        if (!block_clean_) {
+            clean = 0;
+            while (clean < span && !is_special(start[clean])) ++clean;
         }
+        if (clean == span) {
+            // The common case: a run of plain text, copied at once.
+            line.append(start, span);
+            pos_ += span;
+            if (nl || line.size() == SOURCE_LINE_MAX) return true;
+            continue;
+        }
+        line.append(start, clean);
+        pos_ += clean;
+        char c = buffer_[pos_++];
+        if (c == 0x1A) {
+            // End-of-file mark: nothing after it is text.
+            eof_ = true;
+            pos_ = end_;
+            return !line.empty();
+        }
+        // CR and NUL are dropped wherever they stand.
     }
 }
 

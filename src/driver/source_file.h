@@ -33,6 +33,7 @@ private:
     size_t pos_ = 0;
     size_t end_ = 0;
     bool eof_ = false;
+    bool block_clean_ = false;
 };
 
 }  // namespace koral

@@ -1,5 +1,7 @@
 #include "lex/tokenizer.h"
 
+#include <cstring>
+
 namespace koral {
 
 CharReader current_reader = CharReader::Line;
@@ -177,10 +179,16 @@ bool more_on_line(CharReader reader)
     return c != 0;
 }
 
-void skip_line(CharReader reader)
+void skip_line(CharReader)
 {
-    while (next_char(reader) != 0) {
+    // Straight to the end of the line: most of a source is comments.
+    if (!tok.at_end) {
+        const char* p = strchrnul(tok.text + tok.pos, '\n');
+        tok.pos = static_cast<size_t>(p - tok.text);
+        tok.at_end = true;
     }
+    tok.last = 0;
+    tok.last_advanced = false;
     tok.pending = false;
 }
 
