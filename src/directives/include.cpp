@@ -100,6 +100,9 @@ uint16_t directive_include(uint16_t reader, uint16_t pass)
     state.source_name = name;
     state.line_number = 0;
     current_reader = CharReader::Line;
+    // The directive's row is out already; a conversion notice must not mark
+    // the included file's first line as erroneous.
+    state.line_has_error = false;
 
     ++include_depth;
     read_source_lines(file, static_cast<int>(pass));
