@@ -1,0 +1,396 @@
+#include "macro/macro.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "asm/statement.h"
+#include "directives/segments.h"
+#include "driver/out_stream.h"
+#include "driver/state.h"
+#include "listing/diagnostics.h"
+#include "listing/listing.h"
+#include "symbols/symbol_table.h"
+
+namespace koral {
+
+bool recording_macro = false;
+
+namespace {
+
+// Where a macro's parts lie in the store.
+struct MacroEntry {
+    uint16_t body = 0;        // first byte of the body text
+    uint16_t parameters = 0;  // the parameter table
+};
+
+// One expansion being assembled. The frames live in a fixed array so that a
+// nested expansion never moves the line buffer the outer statement is being
+// read from.
+struct ExpansionFrame {
+    std::string text;        // the body with the arguments put in
+    size_t position = 0;     // start of the next body line in text
+    std::string line;        // the body line the tokenizer reads
+    bool abandoned = false;  // an ENDM ended the expansion
+};
+
+struct MacroState {
+    // Per macro: the parameter names (NUL-terminated), the parameter table
+    // (2-byte references, each the name's position plus one so that 0 can end
+    // the table; little-endian), then the body lines ("text \n" each) and a
+    // NUL. Bytes past the used part are never written and stay 0, so a part
+    // that could not be stored reads as empty.
+    std::array<char, MACRO_STORE_SIZE> store{};
+    // End of the used part. It moves on also for allocations that did not fit,
+    // so once one has failed every later one reports as well.
+    size_t store_end = 0;
+    std::array<MacroEntry, MAX_MACROS> table{};
+    uint16_t macro_count = 0;
+    // The definition being recorded ran out of store: the rest of it is not
+    // stored.
+    bool definition_dropped = false;
+
+    std::array<ExpansionFrame, MAX_EXPANSION_DEPTH> frames;
+    int depth = 0;
+    uint32_t expansions_this_pass = 0;
+};
+
+MacroState macros;
+
+constexpr std::string_view LATER_STATEMENT_TEXT = "+\n";
+
+char store_byte(size_t position)
+{
+    return position < MACRO_STORE_SIZE ? macros.store[position] : '\0';
+}
+
+// The NUL-terminated text starting at position, never past the store.
+std::string_view store_text(size_t position)
+{
+    size_t end = position;
+    while (end < MACRO_STORE_SIZE && macros.store[end] != '\0') ++end;
+    if (position >= end) return {};
+    return std::string_view(macros.store.data() + position, end - position);
+}
+
+uint16_t store_position(size_t position)
+{
+    return static_cast<uint16_t>(position < MACRO_STORE_SIZE ? position : MACRO_STORE_SIZE);
+}
+
+// Reserves n bytes at the end of the used part. Reports when the used part
+// would reach the store's size; such an allocation gets no bytes.
+std::optional<size_t> macro_alloc(size_t n)
+{
+    size_t start = macros.store_end;
+    macros.store_end += n;
+    if (macros.store_end >= MACRO_STORE_SIZE) {
+        report_error("out of macro mem at %x", static_cast<unsigned>(start));
+        return std::nullopt;
+    }
+    return start;
+}
+
+// Stores bytes for the definition being recorded; after the first failure
+// the rest of the definition is dropped without further reports.
+std::optional<size_t> store_bytes(std::string_view bytes)
+{
+    if (macros.definition_dropped) return std::nullopt;
+    std::optional<size_t> start = macro_alloc(bytes.size());
+    if (!start) {
+        macros.definition_dropped = true;
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < bytes.size(); ++i) macros.store[*start + i] = bytes[i];
+    return start;
+}
+
+void append_reference(std::string& table, size_t reference)
+{
+    table.push_back(static_cast<char>(reference & 0xFF));
+    table.push_back(static_cast<char>((reference >> 8) & 0xFF));
+}
+
+// Calls f(name) for each parameter name of an entry, in order, until f
+// returns true; gives the index where it stopped, or -1.
+template <typename F>
+int for_each_parameter(const MacroEntry& entry, F f)
+{
+    for (size_t at = entry.parameters, index = 0;; at += 2, ++index) {
+        size_t reference = static_cast<unsigned char>(store_byte(at)) |
+                           static_cast<size_t>(static_cast<unsigned char>(store_byte(at + 1))) << 8;
+        if (reference == 0) return -1;
+        if (f(store_text(reference - 1))) return static_cast<int>(index);
+    }
+}
+
+const MacroEntry* macro_entry(const Symbol* macro)
+{
+    return macro->value < macros.macro_count ? &macros.table[macro->value] : nullptr;
+}
+
+int find_parameter(const MacroEntry& entry, std::string_view name)
+{
+    return for_each_parameter(entry,
+                              [name](std::string_view parameter) { return parameter == name; });
+}
+
+// Reads a parameter or argument list: each item is a word and what follows
+// it up to ',' ';' or the end of the line. A ';' ends the current item; with
+// keep_semicolon it is left to end the list, otherwise the list goes on.
+std::vector<std::string> read_items(CharReader reader, std::string_view word, bool keep_semicolon)
+{
+    std::vector<std::string> items;
+    while (!word.empty() && word.front() != ';') {
+        if (items.size() == static_cast<size_t>(MAX_MACRO_PARAMETERS)) {
+            report_error("too many macro parameters");
+            skip_line(reader);
+            break;
+        }
+        std::string item(word);
+        int c = next_char(reader);
+        while (c != 0 && c != ',' && c != ';') {
+            item.push_back(static_cast<char>(c));
+            c = next_char(reader);
+        }
+        if (c == ';' && keep_semicolon) unget_char();
+        items.push_back(std::move(item));
+        word = readword(reader);
+    }
+    return items;
+}
+
+uint16_t define_macro(CharReader reader)
+{
+    if (macros.macro_count >= MAX_MACROS) {
+        report_error("too many macro defs");
+        return 0;
+    }
+    recording_macro = true;
+    macros.definition_dropped = false;
+
+    std::vector<std::string> names = read_items(reader, readword(reader), false);
+    std::string table;
+    for (std::string& name : names) {
+        name.push_back('\0');
+        std::optional<size_t> position = store_bytes(name);
+        if (position) append_reference(table, *position + 1);
+    }
+    append_reference(table, 0);
+    std::optional<size_t> table_position = store_bytes(table);
+
+    MacroEntry& entry = macros.table[macros.macro_count];
+    entry.parameters = store_position(table_position ? *table_position : MACRO_STORE_SIZE);
+    entry.body = store_position(macros.definition_dropped ? MACRO_STORE_SIZE : macros.store_end);
+    return macros.macro_count++;
+}
+
+// The body with every parameter reference replaced by its argument.
+std::string substitute_parameters(const MacroEntry* entry,
+                                  const std::vector<std::string>& arguments)
+{
+    std::string text;
+    if (entry == nullptr) return text;
+    for (size_t at = entry->body; store_byte(at) != '\0';) {
+        char c = store_byte(at);
+        if (c != '@') {
+            text.push_back(c);
+            ++at;
+            continue;
+        }
+        char after = store_byte(at + 1);
+        if (after == '\0') break;
+        if (after == '@') {
+            text.push_back('@');
+            at += 2;
+            continue;
+        }
+        size_t end = at + 1;
+        while (is_alnum(static_cast<unsigned char>(store_byte(end)))) ++end;
+        std::string name;
+        for (size_t i = at + 1; i < end; ++i) name.push_back(store_byte(i));
+        int index = find_parameter(*entry, name);
+        if (index < 0) {
+            report_error("macro param %s not found", name.c_str());
+            break;
+        }
+        // Missing arguments are empty; extra ones are never referenced.
+        auto argument = static_cast<size_t>(index);
+        if (argument < arguments.size()) text += arguments[argument];
+        at = end;
+    }
+    return text;
+}
+
+// Assembles an expansion text one body line per statement, then the empty
+// statement that meets the end of the text (unless an ENDM ended it).
+void run_expansion(ExpansionFrame& frame, int pass, uint32_t line_number, std::string_view text)
+{
+    std::string_view listing_text = text;
+    while (!frame.abandoned && frame.position < frame.text.size()) {
+        size_t end = frame.text.find('\n', frame.position);
+        end = end == std::string::npos ? frame.text.size() : end + 1;
+        frame.line.assign(frame.text, frame.position, end - frame.position);
+        frame.position = end;
+        set_text(frame.line.c_str());
+        process_statement(CharReader::Expansion, pass, line_number, listing_text);
+        listing_text = LATER_STATEMENT_TEXT;
+    }
+    if (frame.abandoned) return;
+    frame.line.clear();
+    set_text(frame.line.c_str());
+    process_statement(CharReader::Expansion, pass, line_number, listing_text);
+}
+
+void list_refused(uint32_t line_number, std::string_view text)
+{
+    list_line(location_counter(), 0, line_number, text);
+}
+
+}  // namespace
+
+int expansion_depth()
+{
+    return macros.depth;
+}
+
+void reset_macro_counters()
+{
+    macros.expansions_this_pass = 0;
+}
+
+uint16_t directive_macro(uint16_t reader, uint16_t pass)
+{
+    auto source = static_cast<CharReader>(reader);
+    // The lines after it would keep coming from the expansion, not from the
+    // recorder, so a definition cannot start here.
+    if (expansion_depth() > 0) {
+        report_error("macro definition inside expansion");
+        return 0;
+    }
+    Symbol* label = state.current_label;
+    if (label == nullptr) {
+        report_error("macro without name");
+    } else if (label->type == SymbolType::Macro && pass == 1) {
+        report_error("macro name redefined");
+    } else if (label->type != SymbolType::Label) {
+        report_error("Illegal name for macro");
+    } else {
+        label->type = SymbolType::Macro;
+        label->value = define_macro(source);
+    }
+    if (pass == 1) ++state.macro_open_count;
+    return 0;
+}
+
+uint16_t directive_endm(uint16_t, uint16_t)
+{
+    if (expansion_depth() == 0) {
+        report_error("Expansion: Too many ENDM statements");
+        return 0;
+    }
+    macros.frames[static_cast<size_t>(macros.depth - 1)].abandoned = true;
+    return 0;
+}
+
+void record_macro_line(CharReader reader, int pass, uint32_t line_number, std::string_view text)
+{
+    const Symbol* first = symbol_lookup(readword(reader));
+    if (first != nullptr && first->handler == directive_endm) {
+        if (pass == 1) store_bytes(std::string_view("\0", 1));
+        recording_macro = false;
+        if (pass == 1) {
+            if (state.macro_open_count > 0)
+                --state.macro_open_count;
+            else
+                report_error("Definition: Too many ENDM statements");
+        }
+    } else if (pass == 1) {
+        // The line's newline becomes a blank and a newline ends it; a piece of
+        // a long line, which has no newline, keeps all its characters.
+        std::string stored(text);
+        if (!stored.empty() && stored.back() == '\n') stored.pop_back();
+        stored += " \n";
+        store_bytes(stored);
+    }
+    // Pass 1 lists nothing, but a message made here must mark this line's
+    // echo rather than the next one's.
+    if (pass == 2 || state.line_has_error) list_line(location_counter(), 0, line_number, text);
+}
+
+void expand_macro(CharReader reader, Symbol* macro, int pass, uint32_t line_number,
+                  std::string_view text)
+{
+    std::string_view word = readword(reader);
+    const Symbol* next = symbol_lookup(word);
+    if (next != nullptr && next->handler == directive_macro) {
+        // A definition line of a name that is a macro already: pass 2 meets
+        // every definition this way. Its body is recorded (listed) again.
+        if (expansion_depth() > 0) {
+            report_error("macro definition inside expansion");
+        } else {
+            recording_macro = true;
+            macros.definition_dropped = false;
+        }
+        skip_line(reader);
+        list_line(location_counter(), 0, line_number, text);
+        return;
+    }
+
+    std::vector<std::string> arguments = read_items(reader, word, true);
+    skip_line(reader);
+
+    if (macros.depth >= MAX_EXPANSION_DEPTH) {
+        report_error("macro nesting too deep");
+        list_refused(line_number, text);
+        return;
+    }
+    if (macros.expansions_this_pass >= MAX_EXPANSIONS_PER_PASS) {
+        report_error("too many macro expansions");
+        list_refused(line_number, text);
+        return;
+    }
+    ++macros.expansions_this_pass;
+
+    ExpansionFrame& frame = macros.frames[static_cast<size_t>(macros.depth)];
+    frame.text = substitute_parameters(macro_entry(macro), arguments);
+    frame.position = 0;
+    frame.abandoned = false;
+
+    // The invoking statement is read from the line loop's text or from the
+    // outer expansion's line; it gets the tokenizer back when this ends.
+    const char* invoking_text = current_text();
+    size_t invoking_offset = text_offset();
+    CharReader invoking_reader = current_reader;
+    current_reader = CharReader::Expansion;
+    ++macros.depth;
+
+    run_expansion(frame, pass, line_number, text);
+
+    --macros.depth;
+    current_reader = invoking_reader;
+    set_text(invoking_text);
+    set_position(invoking_offset);
+}
+
+void dump_macros()
+{
+    OutStream& out = console();
+    for (uint16_t i = 0; i < macros.macro_count; ++i) {
+        const MacroEntry& entry = macros.table[i];
+        out.print("Macro %d\n", i);
+        for_each_parameter(entry, [&out](std::string_view name) {
+            out.write("{");
+            out.write(name);
+            out.write("}\n");
+            return false;
+        });
+        out.write(store_text(entry.body));
+        out.write("\n");
+    }
+}
+
+}  // namespace koral

@@ -1,0 +1,165 @@
+; macro_count.a51 - at most 50 macros.
+;
+; The 51st definition reports "too many macro defs": its name has become a
+; macro already, with the number of the first one. Recording does not start,
+; so in pass 1 its body lines are assembled and its ENDM is a stray one; in
+; pass 2 its definition line is taken as that of a known macro.
+
+	ORG	0
+M0	MACRO
+	DB	0
+	ENDM
+M1	MACRO
+	DB	1
+	ENDM
+M2	MACRO
+	DB	2
+	ENDM
+M3	MACRO
+	DB	3
+	ENDM
+M4	MACRO
+	DB	4
+	ENDM
+M5	MACRO
+	DB	5
+	ENDM
+M6	MACRO
+	DB	6
+	ENDM
+M7	MACRO
+	DB	7
+	ENDM
+M8	MACRO
+	DB	8
+	ENDM
+M9	MACRO
+	DB	9
+	ENDM
+M10	MACRO
+	DB	10
+	ENDM
+M11	MACRO
+	DB	11
+	ENDM
+M12	MACRO
+	DB	12
+	ENDM
+M13	MACRO
+	DB	13
+	ENDM
+M14	MACRO
+	DB	14
+	ENDM
+M15	MACRO
+	DB	15
+	ENDM
+M16	MACRO
+	DB	16
+	ENDM
+M17	MACRO
+	DB	17
+	ENDM
+M18	MACRO
+	DB	18
+	ENDM
+M19	MACRO
+	DB	19
+	ENDM
+M20	MACRO
+	DB	20
+	ENDM
+M21	MACRO
+	DB	21
+	ENDM
+M22	MACRO
+	DB	22
+	ENDM
+M23	MACRO
+	DB	23
+	ENDM
+M24	MACRO
+	DB	24
+	ENDM
+M25	MACRO
+	DB	25
+	ENDM
+M26	MACRO
+	DB	26
+	ENDM
+M27	MACRO
+	DB	27
+	ENDM
+M28	MACRO
+	DB	28
+	ENDM
+M29	MACRO
+	DB	29
+	ENDM
+M30	MACRO
+	DB	30
+	ENDM
+M31	MACRO
+	DB	31
+	ENDM
+M32	MACRO
+	DB	32
+	ENDM
+M33	MACRO
+	DB	33
+	ENDM
+M34	MACRO
+	DB	34
+	ENDM
+M35	MACRO
+	DB	35
+	ENDM
+M36	MACRO
+	DB	36
+	ENDM
+M37	MACRO
+	DB	37
+	ENDM
+M38	MACRO
+	DB	38
+	ENDM
+M39	MACRO
+	DB	39
+	ENDM
+M40	MACRO
+	DB	40
+	ENDM
+M41	MACRO
+	DB	41
+	ENDM
+M42	MACRO
+	DB	42
+	ENDM
+M43	MACRO
+	DB	43
+	ENDM
+M44	MACRO
+	DB	44
+	ENDM
+M45	MACRO
+	DB	45
+	ENDM
+M46	MACRO
+	DB	46
+	ENDM
+M47	MACRO
+	DB	47
+	ENDM
+M48	MACRO
+	DB	48
+	ENDM
+M49	MACRO
+	DB	49
+	ENDM
+M50	MACRO
+	DB	50
+	ENDM
+	M1
+	M49
+	M50
+	END
