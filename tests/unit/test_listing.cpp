@@ -1,5 +1,7 @@
 // Listing rows, paging, the page-header date and the end reports.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -39,7 +41,10 @@ public:
     Capture()
     {
         static int serial = 0;
-        path_ = ::testing::TempDir() + "koral_listing_" + std::to_string(serial++) + ".txt";
+        // gtest_discover_tests runs every test in a process of its own, possibly
+        // in parallel: the process id keeps the files apart.
+        path_ = ::testing::TempDir() + "koral_listing_" + std::to_string(::getpid()) + "_" +
+                std::to_string(serial++) + ".txt";
         EXPECT_TRUE(stream.open(path_));
     }
     ~Capture()
