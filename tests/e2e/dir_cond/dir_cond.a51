@@ -1,0 +1,41 @@
+; Flat conditional blocks
+	IF 1
+	DB	1
+	ELSE
+	DB	2
+	ENDIF
+	IF 0
+	DB	3
+	ELSEIF 1
+	DB	4
+	ELSE
+	DB	5
+	ENDIF
+	IF 1
+	DB	6
+	ELSEIF 0
+	DB	7
+	ELSE
+	DB	8
+	ENDIF
+	IFDEF	FWD
+	DB	9
+	ENDIF
+	IFNDEF	ELSE
+	DB	10
+	ENDIF
+	IF 0
+SKIPPED	ENDIF
+	DB	11
+	ENDIF
+	IF 0
+	IF 1
+	DB	12
+	ENDIF
+	DB	13
+	ENDIF
+	ELSE
+	if	_PASS == 2
+	db	14
+	endif
+FWD:	NOP

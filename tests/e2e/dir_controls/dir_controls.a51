@@ -1,0 +1,33 @@
+; Listing and output controls
+	TITLE	First title
+	TITLE	Controls ; the last title wins
+	PAGELENGTH	12
+	PAGEWIDTH	100
+	NOP
+	EJECT
+	NOP
+	NOLIST
+	DB	1
+	LIST
+	DB	2
+	PRINT	1234H
+	BASE	16
+	DB	10
+	BASE	10
+	DB	10
+	BASE	0AH
+	DB	10
+	FILLBYTE	0
+	DS	4
+	DB	3
+	$MACROFILE	XYZ NOLIST GEN 1
+	DB	4
+	$LIST
+	XREF	1
+	$INTEL
+	PAGE	0
+	DB	5
+	NOGEN
+	SYMBOLS	1
+	END
+	DB	6
