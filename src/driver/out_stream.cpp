@@ -1,5 +1,9 @@
 #include "driver/out_stream.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 
 namespace koral {
@@ -15,7 +19,6 @@ bool OutStream::open(const std::string& path)
     file_ = std::fopen(path.c_str(), "wb");
     owned_ = file_ != nullptr;
     failed_ = false;
-    buffer_.reserve(BUFFER_LIMIT);
     return file_ != nullptr;
 }
 
@@ -25,34 +28,48 @@ void OutStream::attach(std::FILE* file)
     file_ = file;
     owned_ = false;
     failed_ = false;
-    buffer_.reserve(BUFFER_LIMIT);
 }
 
 void OutStream::write(std::string_view text)
 {
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t nl = text.find('\n', start);
-        size_t end = nl == std::string_view::npos ? text.size() : nl;
-        std::string_view piece = text.substr(start, end - start);
-        reserve(piece.size() + 2);
-        if (piece.size() > BUFFER_LIMIT) {
-            flush();
-            if (file_ && std::fwrite(piece.data(), 1, piece.size(), file_) != piece.size())
-                failed_ = true;
-        } else {
-            buffer_.append(piece);
+    while (!text.empty()) {
+        size_t nl = text.find('\n');
+        size_t piece = nl == std::string_view::npos ? text.size() : nl;
+        // Copy in chunks that always fit the buffer.
+        size_t done = 0;
+        while (done < piece) {
+            size_t chunk = std::min(piece - done, CAPACITY / 2);
+            std::memcpy(room(chunk), text.data() + done, chunk);
+            used_ += chunk;
+            done += chunk;
         }
         if (nl == std::string_view::npos) break;
-        buffer_.append("\r\n");
-        start = nl + 1;
+        put('\n');
+        text.remove_prefix(nl + 1);
     }
+}
+
+// Straight to the file descriptor: the buffer here is large already, and
+// a second copy through stdio would only cost time.
+bool OutStream::write_all(const void* data, size_t size)
+{
+    if (!file_) return true;
+    int fd = fileno(file_);
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
 }
 
 void OutStream::write_raw(const void* data, size_t size)
 {
     flush();
-    if (file_ && size > 0 && std::fwrite(data, 1, size, file_) != size) failed_ = true;
+    if (!write_all(data, size)) failed_ = true;
 }
 
 void OutStream::print(const char* format, ...)
@@ -79,46 +96,14 @@ void OutStream::print(const char* format, ...)
     va_end(copy);
 }
 
-void OutStream::spaces(int count)
-{
-    if (count <= 0) return;
-    reserve(static_cast<size_t>(count));
-    buffer_.append(static_cast<size_t>(count), ' ');
-}
 
-void OutStream::hex(uint32_t value, int digits)
-{
-    static constexpr char DIGITS[] = "0123456789abcdef";
-    char tmp[16];
-    int n = 0;
-    do {
-        tmp[n++] = DIGITS[value & 15];
-        value >>= 4;
-    } while (value != 0 && n < 16);
-    reserve(static_cast<size_t>(digits > n ? digits : n));
-    for (int i = n; i < digits; ++i) buffer_.push_back('0');
-    while (n > 0) buffer_.push_back(tmp[--n]);
-}
 
-void OutStream::dec(uint32_t value, int digits)
-{
-    char tmp[16];
-    int n = 0;
-    do {
-        tmp[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    reserve(static_cast<size_t>(digits > n ? digits : n));
-    for (int i = n; i < digits; ++i) buffer_.push_back('0');
-    while (n > 0) buffer_.push_back(tmp[--n]);
-}
 
 void OutStream::flush()
 {
-    if (!buffer_.empty()) {
-        if (file_ && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
-            failed_ = true;
-        buffer_.clear();
+    if (used_ > 0) {
+        if (!write_all(buffer_.get(), used_)) failed_ = true;
+        used_ = 0;
     }
     if (file_ && std::fflush(file_) != 0) failed_ = true;
 }

@@ -3,16 +3,18 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace koral {
 
 // One output stream: a file or the console. Every '\n' written through
 // put/write/print becomes CR LF; write_raw bypasses the translation (binary
-// object images). Output is collected in a large buffer and flushed rarely,
-// because the listing of a big source is written row by row.
+// object images). Output is collected in a large buffer of its own and
+// flushed rarely, because the listing of a big source is written row by row;
+// the small writers are inline for the same reason.
 class OutStream {
 public:
     OutStream() = default;
@@ -26,35 +28,83 @@ public:
 
     void put(char c)
     {
-        if (c == '\n') {
-            reserve(2);
-            buffer_.push_back('\r');
-        } else {
-            reserve(1);
-        }
-        buffer_.push_back(c);
+        char* p = room(2);
+        if (c == '\n') *p++ = '\r';
+        *p++ = c;
+        used_ = static_cast<size_t>(p - buffer_.get());
     }
     void write(std::string_view text);
     void write_raw(const void* data, size_t size);
     void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void spaces(int count);
-    void hex(uint32_t value, int digits);  // lower-case, zero padded
-    void dec(uint32_t value, int digits);  // zero padded to at least digits
+
+    void spaces(int count)
+    {
+        if (count <= 0) return;
+        if (static_cast<size_t>(count) > CAPACITY / 2) {
+            for (int i = 0; i < count; ++i) put(' ');
+            return;
+        }
+        char* p = room(static_cast<size_t>(count));
+        std::memset(p, ' ', static_cast<size_t>(count));
+        used_ += static_cast<size_t>(count);
+    }
+
+    // Lower-case hexadecimal, zero padded to digits (more when needed).
+    void hex(uint32_t value, int digits)
+    {
+        static constexpr char DIGITS[] = "0123456789abcdef";
+        int n = 1;
+        for (uint32_t v = value >> 4; v != 0; v >>= 4) ++n;
+        if (n < digits) n = digits;
+        char* p = room(static_cast<size_t>(n));
+        for (int i = n - 1; i >= 0; --i) {
+            p[i] = DIGITS[value & 15];
+            value >>= 4;
+        }
+        used_ += static_cast<size_t>(n);
+    }
+
+    // Decimal, zero padded to at least digits.
+    void dec(uint32_t value, int digits)
+    {
+        int n = 1;
+        for (uint32_t v = value / 10; v != 0; v /= 10) ++n;
+        if (n < digits) n = digits;
+        char* p = room(static_cast<size_t>(n));
+        for (int i = n - 1; i >= 0; --i) {
+            p[i] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+        used_ += static_cast<size_t>(n);
+    }
+
+    // Direct formatting into the buffer, for the listing rows: claim space
+    // for at most n bytes (n at most CAPACITY / 2), write them from the
+    // returned pointer, then commit the end of what was written.
+    char* claim(size_t n) { return room(n); }
+    void commit(const char* end) { used_ = static_cast<size_t>(end - buffer_.get()); }
+    static constexpr size_t CLAIM_LIMIT = (1 << 16) / 2;
 
     void flush();
     bool close();  // false when flushing or closing failed
 
 private:
-    void reserve(size_t n)
+    static constexpr size_t CAPACITY = 1 << 16;
+
+    // Space for n more bytes (n well below CAPACITY).
+    char* room(size_t n)
     {
-        if (buffer_.size() + n > BUFFER_LIMIT) flush();
+        if (used_ + n > CAPACITY) flush();
+        return buffer_.get() + used_;
     }
-    static constexpr size_t BUFFER_LIMIT = 1 << 16;
+
+    bool write_all(const void* data, size_t size);
 
     std::FILE* file_ = nullptr;
     bool owned_ = false;
     bool failed_ = false;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(CAPACITY);
+    size_t used_ = 0;
 };
 
 // The console (standard output) and standard error.

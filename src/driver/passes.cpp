@@ -57,17 +57,21 @@ void read_source_lines(SourceFile& source, int pass)
     std::string original;
     source.rewind();
     while (source.read_line(working)) {
-        original = working;
         set_text(working.c_str());
         ++state.line_number;
-        if (definitions_present) {
+        // The listing shows the line as read; a copy is needed only when
+        // text substitution may change the working text.
+        bool substituted = definitions_present;
+        if (substituted) {
+            original = working;
             substitute_definitions(current_reader, working);
             set_text(working.c_str());
         }
         if (recording_macro)
             record_macro_line(current_reader, pass, state.line_number, working);
         else
-            process_statement(current_reader, pass, state.line_number, original);
+            process_statement(current_reader, pass, state.line_number,
+                              substituted ? original : working);
     }
 }
 

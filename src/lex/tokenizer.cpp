@@ -132,43 +132,99 @@ bool is_two_char_operator(int first, int second)
     }
 }
 
-int skip_blanks(CharReader reader, bool* no_blank_skipped)
+namespace {
+
+// A blank that does not end the line: the newline is the end, delivered as 0.
+constexpr bool is_inline_blank(int c)
 {
-    int c = next_char(reader);
-    bool skipped = false;
-    while (is_blank(c)) {
-        skipped = true;
-        c = next_char(reader);
-    }
-    unget_char();
-    if (no_blank_skipped) *no_blank_skipped = !skipped;
-    return c;
+    return c != '\n' && is_blank(c);
 }
 
-std::string_view readword(CharReader reader)
+// Where the next character to deliver stands: the pushed-back one, or the
+// text position. False when that next character is the end of the line.
+bool next_position(size_t& p)
 {
-    int c = next_char(reader);
-    while (is_blank(c)) c = next_char(reader);
-    if (c == 0) return {};
-    size_t start = last_char_offset();
-    tok.word_start = start;
-    size_t length = 1;
-    if (is_word_char(c)) {
-        for (;;) {
-            c = next_char(reader);
-            if (!is_word_char(c)) break;
-            ++length;
-        }
-        unget_char();
-    } else if (is_punctuation(c)) {
-        int second = next_char(reader);
-        if (is_two_char_operator(c, second))
-            length = 2;
-        else
-            unget_char();
+    if (tok.pending) {
+        if (!tok.last_advanced) return false;
+        p = tok.pos - 1;
+    } else {
+        if (tok.at_end) return false;
+        p = tok.pos;
     }
-    skip_blanks(reader);
-    return std::string_view(tok.text + start, length);
+    return true;
+}
+
+// Leaves the character at p delivered and pushed back, exactly as reading
+// it with next_char and calling unget_char would.
+void push_back_at(size_t p)
+{
+    unsigned char c = static_cast<unsigned char>(tok.text[p]);
+    if (c == 0 || c == '\n') {
+        tok.pos = p;
+        tok.at_end = true;
+        tok.last = 0;
+        tok.last_advanced = false;
+    } else {
+        tok.pos = p + 1;
+        tok.last = c;
+        tok.last_advanced = true;
+    }
+    tok.pending = true;
+}
+
+size_t skip_inline_blanks(size_t p)
+{
+    while (is_inline_blank(static_cast<unsigned char>(tok.text[p]))) ++p;
+    return p;
+}
+
+}  // namespace
+
+// The word layer scans the text directly; the result is the same as
+// reading it character by character through next_char.
+int skip_blanks(CharReader, bool* no_blank_skipped)
+{
+    size_t p;
+    if (!next_position(p)) {
+        tok.pending = true;
+        if (no_blank_skipped) *no_blank_skipped = true;
+        return 0;
+    }
+    size_t q = skip_inline_blanks(p);
+    if (no_blank_skipped) *no_blank_skipped = q == p;
+    push_back_at(q);
+    return tok.last;
+}
+
+std::string_view readword(CharReader)
+{
+    size_t p;
+    if (!next_position(p)) {
+        tok.pending = false;
+        return {};
+    }
+    p = skip_inline_blanks(p);
+    const char* text = tok.text;
+    int c = static_cast<unsigned char>(text[p]);
+    if (c == 0 || c == '\n') {
+        // The end is consumed, not pushed back.
+        push_back_at(p);
+        tok.pending = false;
+        return {};
+    }
+    size_t start = p;
+    tok.word_start = start;
+    if (is_word_char(c)) {
+        while (is_word_char(static_cast<unsigned char>(text[p]))) ++p;
+    } else if (is_punctuation(c)) {
+        ++p;
+        if (is_two_char_operator(c, static_cast<unsigned char>(text[p]))) ++p;
+    } else {
+        ++p;
+    }
+    size_t length = p - start;
+    push_back_at(skip_inline_blanks(p));
+    return std::string_view(text + start, length);
 }
 
 bool more_on_line(CharReader reader)

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -43,12 +44,100 @@ void pad_to_tab(OutStream& out, int per_row)
     if (options.pad_byte_columns) out.spaces(8 - (2 * per_row + 11) % 8);
 }
 
-void write_number_and_text(OutStream& out, uint32_t number, std::string_view text, bool marked)
+// Rows are formatted straight into the stream's buffer: a listing has one
+// row per source line, so this is the hottest output path.
+// Four hexadecimal digits (addresses are 16-bit).
+char* put_hex4(char* p, uint16_t value)
 {
-    out.put(marked ? '>' : ' ');
-    out.dec(number, 4);
-    out.put(marked ? '<' : ' ');
-    out.write(text);
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    p[0] = DIGITS[(value >> 12) & 15];
+    p[1] = DIGITS[(value >> 8) & 15];
+    p[2] = DIGITS[(value >> 4) & 15];
+    p[3] = DIGITS[value & 15];
+    return p + 4;
+}
+
+// Decimal, zero padded to at least four digits.
+char* put_dec4(char* p, uint32_t value)
+{
+    if (value < 10000) {
+        p[0] = static_cast<char>('0' + value / 1000);
+        p[1] = static_cast<char>('0' + value / 100 % 10);
+        p[2] = static_cast<char>('0' + value / 10 % 10);
+        p[3] = static_cast<char>('0' + value % 10);
+        return p + 4;
+    }
+    char tmp[10];
+    int n = 0;
+    while (value != 0) {
+        tmp[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    while (n > 0) *p++ = tmp[--n];
+    return p;
+}
+
+// Copies text with each newline written as CR LF.
+char* put_text(char* p, std::string_view text)
+{
+    const char* t = text.data();
+    size_t n = text.size();
+    while (n > 0) {
+        const void* nl = std::memchr(t, '\n', n);
+        size_t k = nl ? static_cast<size_t>(static_cast<const char*>(nl) - t) : n;
+        std::memcpy(p, t, k);
+        p += k;
+        t += k;
+        n -= k;
+        if (nl) {
+            *p++ = '\r';
+            *p++ = '\n';
+            ++t;
+            --n;
+        }
+    }
+    return p;
+}
+
+int tab_fill(int per_row)
+{
+    return options.pad_byte_columns ? 8 - (2 * per_row + 11) % 8 : 0;
+}
+
+// One row: address field, the given bytes, blank columns for the rest, the
+// tab fill, the number field and the text.
+void write_row(OutStream& out, uint16_t address, char address_mark, const uint8_t* bytes,
+               int in_row, int per_row, uint32_t number, std::string_view text, bool marked)
+{
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    size_t worst = 5 + 2 * static_cast<size_t>(per_row) + 8 + 16 + 2 * text.size();
+    if (worst > OutStream::CLAIM_LIMIT) {
+        // Only absurd -w values or huge texts get here.
+        out.hex(address, 4);
+        out.put(address_mark);
+        for (int i = 0; i < in_row; ++i) out.hex(bytes[i], 2);
+        out.spaces(2 * (per_row - in_row) + tab_fill(per_row));
+        out.put(marked ? '>' : ' ');
+        out.dec(number, 4);
+        out.put(marked ? '<' : ' ');
+        out.write(text);
+        return;
+    }
+    char* p = out.claim(worst);
+    p = put_hex4(p, address);
+    *p++ = address_mark;
+    for (int i = 0; i < in_row; ++i) {
+        *p++ = DIGITS[bytes[i] >> 4];
+        *p++ = DIGITS[bytes[i] & 15];
+    }
+    size_t blanks = 2 * static_cast<size_t>(per_row - in_row) + static_cast<size_t>(tab_fill(per_row));
+    std::memset(p, ' ', blanks);
+    p += blanks;
+    *p++ = marked ? '>' : ' ';
+    p = put_dec4(p, number);
+    *p++ = marked ? '<' : ' ';
+    p = put_text(p, text);
+    out.commit(p);
 }
 
 // The caret stands under the start of the last word the tokenizer read;
@@ -66,11 +155,7 @@ void write_pointer_line(OutStream& out, int per_row, std::string_view text)
 void write_plain_row(OutStream& out, uint16_t address, bool value_row, uint32_t number,
                      std::string_view text, bool marked, int per_row)
 {
-    out.hex(address, 4);
-    out.put(value_row ? '=' : ' ');
-    out.spaces(2 * per_row);
-    pad_to_tab(out, per_row);
-    write_number_and_text(out, number, text, marked);
+    write_row(out, address, value_row ? '=' : ' ', nullptr, 0, per_row, number, text, marked);
 }
 
 void write_byte_rows(OutStream& out, uint16_t address, int count, uint32_t number,
@@ -82,12 +167,9 @@ void write_byte_rows(OutStream& out, uint16_t address, int count, uint32_t numbe
     for (int row = 0; remaining > 0; ++row) {
         const int first = row * per_row;
         const int in_row = std::min(remaining, per_row);
-        out.hex(static_cast<uint16_t>(address + first), 4);
-        out.put(' ');
-        for (int i = 0; i < in_row; ++i) out.hex(line_bytes[static_cast<size_t>(first + i)], 2);
-        out.spaces(2 * (per_row - in_row));
-        pad_to_tab(out, per_row);
-        write_number_and_text(out, number, row == 0 ? text : std::string_view("*\n"), marked);
+        write_row(out, static_cast<uint16_t>(address + first), ' ',
+                  line_bytes.data() + first, in_row, per_row, number,
+                  row == 0 ? text : std::string_view("*\n"), marked);
         remaining -= per_row;
         if (is_listing_stream(out)) page_line_done();
     }

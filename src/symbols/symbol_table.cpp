@@ -2,7 +2,7 @@
 
 #include <deque>
 #include <string>
-#include <unordered_map>
+#include <array>
 #include <vector>
 
 #include "listing/diagnostics.h"
@@ -11,21 +11,79 @@ namespace koral {
 
 namespace {
 
-struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+// Name -> slots of the live records of that name, oldest first. The byte
+// sum hash piles names made of the same letters onto one home slot, so
+// probe runs grow long; every record of one name lies on that name's probe
+// run, which never holds an empty slot, and the first match along it is the
+// oldest live record. This index gives the same answer without the walk.
+// At most one entry per slot can ever exist, so a fixed power-of-two bucket
+// array of twice the slot count keeps probing short.
+class NameIndex {
+public:
+    std::vector<uint16_t>* find(std::string_view name)
+    {
+        uint32_t h = hash(name);
+        for (uint32_t i = h & MASK;; i = (i + 1) & MASK) {
+            int32_t e = buckets_[i];
+            if (e < 0) return nullptr;
+            Entry& entry = entries_[static_cast<size_t>(e)];
+            if (entry.hash == h && entry.name == name) return &entry.slots;
+        }
+    }
+
+    std::vector<uint16_t>& find_or_add(std::string_view name)
+    {
+        uint32_t h = hash(name);
+        uint32_t i = h & MASK;
+        for (;; i = (i + 1) & MASK) {
+            int32_t e = buckets_[i];
+            if (e < 0) break;
+            Entry& entry = entries_[static_cast<size_t>(e)];
+            if (entry.hash == h && entry.name == name) return entry.slots;
+        }
+        buckets_[i] = static_cast<int32_t>(entries_.size());
+        entries_.push_back({h, std::string(name), {}});
+        return entries_.back().slots;
+    }
+
+    void clear()
+    {
+        buckets_.fill(-1);
+        entries_.clear();
+    }
+
+private:
+    static constexpr uint32_t BUCKETS = 4096;  // a power of two above 2 x 2083
+    static constexpr uint32_t MASK = BUCKETS - 1;
+
+    struct Entry {
+        uint32_t hash;
+        std::string name;
+        std::vector<uint16_t> slots;
+    };
+
+    static uint32_t hash(std::string_view name)
+    {
+        uint32_t h = 2166136261u;  // FNV-1a
+        for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h;
+    }
+
+    std::array<int32_t, BUCKETS> buckets_ = make_empty();
+    std::vector<Entry> entries_;
+
+    static std::array<int32_t, BUCKETS> make_empty()
+    {
+        std::array<int32_t, BUCKETS> b;
+        b.fill(-1);
+        return b;
+    }
 };
 
 struct TableState {
     SymbolSlots slots{};
     std::deque<Symbol> records;  // stable addresses; records live for the run
-    // Name -> slots of the live records of that name, oldest first. The byte
-    // sum hash piles names made of the same letters onto one home slot, so
-    // probe runs grow long; every record of one name lies on that name's
-    // probe run, which never holds an empty slot, and the first match along
-    // it is the oldest live record. This index gives the same answer without
-    // the walk.
-    std::unordered_map<std::string, std::vector<uint16_t>, NameHash, std::equal_to<>> index;
+    NameIndex index;
     uint16_t next_id = 0;
 };
 
@@ -38,9 +96,8 @@ constexpr std::string_view TYPE_NAMES[] = {
 
 std::vector<uint16_t>* live_slots(std::string_view name)
 {
-    auto it = table.index.find(name);
-    if (it == table.index.end() || it->second.empty()) return nullptr;
-    return &it->second;
+    std::vector<uint16_t>* slots = table.index.find(name);
+    return slots && !slots->empty() ? slots : nullptr;
 }
 
 }  // namespace
@@ -97,9 +154,7 @@ Symbol* symbol_insert(std::string_view name, SymbolType type, uint16_t value,
     record.id = table.next_id++;
     table.slots[slot] = &record;
     if (!name.empty()) {
-        auto it = table.index.find(name);
-        if (it == table.index.end()) it = table.index.emplace(std::string(name), std::vector<uint16_t>{}).first;
-        it->second.push_back(static_cast<uint16_t>(slot));
+        table.index.find_or_add(name).push_back(static_cast<uint16_t>(slot));
     }
     return &record;
 }
