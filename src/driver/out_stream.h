@@ -83,13 +83,13 @@ public:
     // returned pointer, then commit the end of what was written.
     char* claim(size_t n) { return room(n); }
     void commit(const char* end) { used_ = static_cast<size_t>(end - buffer_.get()); }
-    static constexpr size_t CLAIM_LIMIT = (1 << 16) / 2;
+    static constexpr size_t CLAIM_LIMIT = (1 << 18) / 2;
 
     void flush();
     bool close();  // false when flushing or closing failed
 
 private:
-    static constexpr size_t CAPACITY = 1 << 16;
+    static constexpr size_t CAPACITY = 1 << 18;
 
     // Space for n more bytes (n well below CAPACITY).
     char* room(size_t n)
@@ -103,7 +103,7 @@ private:
     std::FILE* file_ = nullptr;
     bool owned_ = false;
     bool failed_ = false;
-    std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(CAPACITY);
+    std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(CAPACITY);
     size_t used_ = 0;
 };
 
