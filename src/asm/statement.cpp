@@ -204,7 +204,16 @@ bool line_is_skipped(std::string_view first_word)
 void process_statement(CharReader reader, int pass, uint32_t line_number, std::string_view text)
 {
     bool column1 = false;
-    skip_blanks(reader, &column1);
+    int first = skip_blanks(reader, &column1);
+    // Comment and blank lines are most of a large source: list them without
+    // reading words, unless a skipped branch must hide them (or a pending
+    // error mark needs the caret position the word reader records).
+    if ((first == ';' || first == '*' || first == 0) && !conditional.skipping &&
+        !state.line_has_error) {
+        list_plain(location_counter(), 0, line_number, text);
+        skip_line(reader);
+        return;
+    }
     std::string_view word = readword(reader);
     if (line_is_skipped(word)) {
         skip_line(reader);

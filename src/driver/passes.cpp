@@ -53,25 +53,31 @@ void read_source_lines(SourceFile& source, int pass)
 {
     // Each call has its own buffers, so an include file read from inside a
     // line does not disturb that line.
+    std::string storage;
     std::string working;
     std::string original;
+    std::string_view line;
     source.rewind();
-    while (source.read_line(working)) {
-        set_text(working.c_str());
+    while (source.read_line(storage, line)) {
         ++state.line_number;
-        // The listing shows the line as read; a copy is needed only when
-        // text substitution may change the working text.
-        bool substituted = definitions_present;
-        if (substituted) {
-            original = working;
+        if (definitions_present) {
+            // Substitution edits a copy; the listing shows the line as read.
+            original.assign(line);
+            working.assign(line);
+            set_text(working.c_str());
             substitute_definitions(current_reader, working);
             set_text(working.c_str());
+            if (recording_macro)
+                record_macro_line(current_reader, pass, state.line_number, working);
+            else
+                process_statement(current_reader, pass, state.line_number, original);
+            continue;
         }
+        set_text(line.data());
         if (recording_macro)
-            record_macro_line(current_reader, pass, state.line_number, working);
+            record_macro_line(current_reader, pass, state.line_number, line);
         else
-            process_statement(current_reader, pass, state.line_number,
-                              substituted ? original : working);
+            process_statement(current_reader, pass, state.line_number, line);
     }
 }
 

@@ -70,6 +70,25 @@ bool SourceFile::fill()
     return true;
 }
 
+bool SourceFile::read_line(std::string& storage, std::string_view& line)
+{
+    // A whole clean line inside the block is handed out where it lies; it
+    // ends with its line feed, which ends the line for every reader of it.
+    if (pos_ < end_ && block_clean_) {
+        const char* start = buffer_.data() + pos_;
+        size_t limit = std::min(end_ - pos_, SOURCE_LINE_MAX);
+        if (const void* nl = std::memchr(start, '\n', limit)) {
+            size_t span = static_cast<size_t>(static_cast<const char*>(nl) - start) + 1;
+            pos_ += span;
+            line = std::string_view(start, span);
+            return true;
+        }
+    }
+    if (!read_line(storage)) return false;
+    line = storage;
+    return true;
+}
+
 bool SourceFile::read_line(std::string& line)
 {
     line.clear();

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace koral {
 
@@ -24,6 +25,11 @@ public:
     // Next line (at most 199 characters, ending in '\n' when the line had
     // one) into line; false at the end of the file.
     bool read_line(std::string& line);
+
+    // The same, without copying where it can: line views either the read
+    // buffer (valid until the next read) or storage. Either way the text
+    // ends at its line feed or at a NUL.
+    bool read_line(std::string& storage, std::string_view& line);
 
 private:
     bool fill();

@@ -57,24 +57,20 @@ char* put_hex4(char* p, uint16_t value)
     return p + 4;
 }
 
-// Decimal, zero padded to at least four digits.
+// Decimal, zero padded to at least four digits (line numbers pass 9999 in
+// large sources, so the long form must be quick too).
 char* put_dec4(char* p, uint32_t value)
 {
-    if (value < 10000) {
-        p[0] = static_cast<char>('0' + value / 1000);
-        p[1] = static_cast<char>('0' + value / 100 % 10);
-        p[2] = static_cast<char>('0' + value / 10 % 10);
-        p[3] = static_cast<char>('0' + value % 10);
-        return p + 4;
+    int n = 4;
+    for (uint32_t limit = 10000; n < 10 && value >= limit; limit *= 10) {
+        ++n;
+        if (limit > 0xFFFFFFFFu / 10) break;
     }
-    char tmp[10];
-    int n = 0;
-    while (value != 0) {
-        tmp[n++] = static_cast<char>('0' + value % 10);
+    for (int i = n - 1; i >= 0; --i) {
+        p[i] = static_cast<char>('0' + value % 10);
         value /= 10;
     }
-    while (n > 0) *p++ = tmp[--n];
-    return p;
+    return p + n;
 }
 
 // Copies text with each newline written as CR LF.
