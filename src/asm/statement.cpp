@@ -104,6 +104,26 @@ std::string_view handle_label(CharReader reader, std::string_view word, bool col
     return word;
 }
 
+// A one-byte instruction: any operand text is ignored.
+void assemble_single_byte(const OpcodeEntry& fixed, uint32_t line_number, std::string_view text)
+{
+    uint16_t location = location_counter();
+    emit_byte(location, fixed.opcode);
+    list_plain(location, 1, line_number, text);
+    location_counter() = static_cast<uint16_t>(location + 1);
+}
+
+// An instruction of one form with a single expression operand.
+void assemble_one_operand(CharReader reader, const OpcodeEntry& fixed, uint32_t line_number,
+                          std::string_view text)
+{
+    uint16_t location = location_counter();
+    uint16_t value = evaluate_expression(reader);
+    encode_instruction(location, fixed.opcode, fixed.length, value, 0, 0);
+    list_plain(location, fixed.length, line_number, text);
+    location_counter() = static_cast<uint16_t>(location + fixed.length);
+}
+
 void assemble_mnemonic(CharReader reader, const Symbol* symbol, uint32_t line_number,
                        std::string_view text)
 {
@@ -115,16 +135,11 @@ void assemble_mnemonic(CharReader reader, const Symbol* symbol, uint32_t line_nu
     const OpcodeRow& row = opcode_table[symbol->value];
     const OpcodeEntry& fixed = row[0];
     if (fixed.length == 1) {
-        emit_byte(location, fixed.opcode);
-        list_plain(location, 1, line_number, text);
-        location_counter() = static_cast<uint16_t>(location + 1);
+        assemble_single_byte(fixed, line_number, text);
         return;
     }
     if (fixed.length >= 2) {
-        uint16_t value = evaluate_expression(reader);
-        encode_instruction(location, fixed.opcode, fixed.length, value, 0, 0);
-        list_plain(location, fixed.length, line_number, text);
-        location_counter() = static_cast<uint16_t>(location + fixed.length);
+        assemble_one_operand(reader, fixed, line_number, text);
         return;
     }
     Operands operands = parse_operands(reader);
@@ -170,17 +185,12 @@ void two_word_attempt(CharReader reader, std::string_view first, uint32_t line_n
     if (symbol && symbol->type == SymbolType::Mnemonic && symbol->value < OPCODE_ROWS) {
         const OpcodeEntry& fixed = opcode_table[symbol->value][0];
         if (fixed.length == 1) {
-            emit_byte(location, fixed.opcode);
-            list_plain(location, 1, line_number, text);
-            location_counter() = static_cast<uint16_t>(location + 1);
+            assemble_single_byte(fixed, line_number, text);
             return;
         }
         std::string_view hash = readword(reader);
         if (hash != "#") report_error(" # expected for const expressions");
-        uint16_t value = evaluate_expression(reader);
-        encode_instruction(location, fixed.opcode, fixed.length, value, 0, 0);
-        list_plain(location, fixed.length, line_number, text);
-        location_counter() = static_cast<uint16_t>(location + fixed.length);
+        assemble_one_operand(reader, fixed, line_number, text);
         return;
     }
     report_error("String '%.*s %.*s' : Not recognised", sv_len(first), first.data(),

@@ -119,26 +119,26 @@ bool OutStream::close()
     return ok;
 }
 
+namespace {
+
+OutStream& attached_stream(OutStream& stream, std::FILE* file)
+{
+    if (!stream.is_open()) stream.attach(file);
+    return stream;
+}
+
+}  // namespace
+
 OutStream& console()
 {
     static OutStream stream;
-    static bool attached = false;
-    if (!attached) {
-        stream.attach(stdout);
-        attached = true;
-    }
-    return stream;
+    return attached_stream(stream, stdout);
 }
 
 OutStream& error_stream()
 {
     static OutStream stream;
-    static bool attached = false;
-    if (!attached) {
-        stream.attach(stderr);
-        attached = true;
-    }
-    return stream;
+    return attached_stream(stream, stderr);
 }
 
 }  // namespace koral

@@ -248,7 +248,11 @@ void skip_line(CharReader)
     tok.pending = false;
 }
 
-std::string_view read_field(CharReader reader)
+namespace {
+
+// The run of characters from the next non-blank one, up to a blank
+// (stop_at_blank) or the end of the line, which stays pending.
+std::string_view read_run(CharReader reader, bool stop_at_blank)
 {
     int c = skip_blanks(reader);
     if (c == 0) {
@@ -261,28 +265,25 @@ std::string_view read_field(CharReader reader)
     size_t length = 1;
     for (;;) {
         c = next_char(reader);
-        if (c == 0 || is_blank(c)) break;
+        if (c == 0 || (stop_at_blank && is_blank(c))) break;
         ++length;
     }
     unget_char();
-    skip_blanks(reader);
     return std::string_view(tok.text + start, length);
+}
+
+}  // namespace
+
+std::string_view read_field(CharReader reader)
+{
+    std::string_view field = read_run(reader, true);
+    if (!field.empty()) skip_blanks(reader);
+    return field;
 }
 
 std::string_view read_rest(CharReader reader)
 {
-    int c = skip_blanks(reader);
-    if (c == 0) {
-        next_char(reader);
-        return {};
-    }
-    next_char(reader);
-    size_t start = last_char_offset();
-    tok.word_start = start;
-    size_t length = 1;
-    while (next_char(reader) != 0) ++length;
-    unget_char();
-    return std::string_view(tok.text + start, length);
+    return read_run(reader, false);
 }
 
 size_t word_start_offset()
