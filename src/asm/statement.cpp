@@ -220,8 +220,8 @@ void process_statement(CharReader reader, int pass, uint32_t line_number, std::s
     // error mark needs the caret position the word reader records).
     if ((first == ';' || first == '*' || first == 0) && !conditional.skipping &&
         !state.line_has_error) {
+        // Nothing else on the line is read: the next text set replaces it.
         list_plain(location_counter(), 0, line_number, text);
-        skip_line(reader);
         return;
     }
     std::string_view word = readword(reader);

@@ -2,6 +2,7 @@
 // exchangeable reader with one character of push-back, and a word layer.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -15,19 +16,48 @@ enum class CharReader : uint8_t { Line = 0, Expansion = 1 };
 
 extern CharReader current_reader;
 
-// Character classes (7-bit; bytes 0x80-0xFF belong to no class).
-constexpr bool is_upper(int c) { return c >= 'A' && c <= 'Z'; }
-constexpr bool is_lower(int c) { return c >= 'a' && c <= 'z'; }
-constexpr bool is_letter(int c) { return is_upper(c) || is_lower(c); }
-constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
-constexpr bool is_alnum(int c) { return is_letter(c) || is_digit(c); }
-constexpr bool is_blank(int c) { return c == ' ' || (c >= 9 && c <= 13); }
-constexpr bool is_word_char(int c) { return is_alnum(c) || c == '_' || c == '$'; }
-constexpr bool is_punctuation(int c)
+// Character classes (7-bit; bytes 0x80-0xFF belong to no class). One table
+// lookup per test: the word readers classify every character of the source.
+namespace char_class {
+constexpr uint8_t UPPER = 1, LOWER = 2, DIGIT = 4, BLANK = 8, PUNCT = 16, WORD = 32;
+
+constexpr std::array<uint8_t, 256> build()
 {
-    return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) ||
-           (c >= 123 && c <= 126);
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        uint8_t f = 0;
+        if (c >= 'A' && c <= 'Z') f |= UPPER | WORD;
+        if (c >= 'a' && c <= 'z') f |= LOWER | WORD;
+        if (c >= '0' && c <= '9') f |= DIGIT | WORD;
+        if (c == '_' || c == '$') f |= WORD;
+        if (c == ' ' || (c >= 9 && c <= 13)) f |= BLANK;
+        if ((c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) ||
+            (c >= 123 && c <= 126))
+            f |= PUNCT;
+        t[static_cast<size_t>(c)] = f;
+    }
+    return t;
 }
+
+inline constexpr std::array<uint8_t, 256> TABLE = build();
+
+constexpr bool has(int c, uint8_t flags)
+{
+    return c >= 0 && c < 256 && (TABLE[static_cast<size_t>(c)] & flags) != 0;
+}
+}  // namespace char_class
+
+constexpr bool is_upper(int c) { return char_class::has(c, char_class::UPPER); }
+constexpr bool is_lower(int c) { return char_class::has(c, char_class::LOWER); }
+constexpr bool is_letter(int c) { return char_class::has(c, char_class::UPPER | char_class::LOWER); }
+constexpr bool is_digit(int c) { return char_class::has(c, char_class::DIGIT); }
+constexpr bool is_alnum(int c)
+{
+    return char_class::has(c, char_class::UPPER | char_class::LOWER | char_class::DIGIT);
+}
+constexpr bool is_blank(int c) { return char_class::has(c, char_class::BLANK); }
+constexpr bool is_word_char(int c) { return char_class::has(c, char_class::WORD); }
+constexpr bool is_punctuation(int c) { return char_class::has(c, char_class::PUNCT); }
 
 // Character layer.
 void set_text(const char* text);  // NUL-terminated; a '\n' also ends the line

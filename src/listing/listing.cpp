@@ -57,20 +57,34 @@ char* put_hex4(char* p, uint16_t value)
     return p + 4;
 }
 
+constexpr std::array<char, 200> build_digit_pairs()
+{
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        t[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}
+
+constexpr std::array<char, 200> DIGIT_PAIRS = build_digit_pairs();
+
 // Decimal, zero padded to at least four digits (line numbers pass 9999 in
-// large sources, so the long form must be quick too).
+// large sources, so the long form must be quick too). Two digits a step.
 char* put_dec4(char* p, uint32_t value)
 {
     int n = 4;
-    for (uint32_t limit = 10000; n < 10 && value >= limit; limit *= 10) {
-        ++n;
-        if (limit > 0xFFFFFFFFu / 10) break;
+    for (uint64_t limit = 10000; n < 10 && value >= limit; limit *= 10) ++n;
+    char* end = p + n;
+    char* q = end;
+    for (int left = n; left >= 2; left -= 2) {
+        const char* pair = &DIGIT_PAIRS[static_cast<size_t>(value % 100) * 2];
+        *--q = pair[1];
+        *--q = pair[0];
+        value /= 100;
     }
-    for (int i = n - 1; i >= 0; --i) {
-        p[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-    return p + n;
+    if (q > p) *--q = static_cast<char>('0' + value % 10);
+    return end;
 }
 
 // Copies text with each newline written as CR LF.
@@ -306,6 +320,8 @@ void format_list_line(OutStream& out, uint16_t address, int count, uint32_t numb
 
 void list_line(uint16_t address, int count, uint32_t number, std::string_view text)
 {
+    // Pass 1 lists nothing; only an erroneous line is echoed.
+    if (state.pass_number == 1 && !state.line_has_error) return;
     OutStream* out = options.listing_stream;
     if (options.listing_enabled && state.pass_number != 1 && out != nullptr)
         format_list_line(*out, address, count, number, text);
