@@ -236,9 +236,9 @@ void process_statement(CharReader reader, int pass, uint32_t line_number, std::s
     }
     bool check_after_directive = false;
     uint16_t pass1_value = 0;
-    // The first word is copied: a label may be inserted under it.
-    std::string first_word(word);
-    word = handle_label(reader, first_word, column1, pass, check_after_directive, pass1_value);
+    // The word points into the line, which stays as it is for the whole
+    // statement; a label inserted under it copies the name.
+    word = handle_label(reader, word, column1, pass, check_after_directive, pass1_value);
     state.statement_start = location_counter();
     if (word == ":") word = readword(reader);
     if (is_comment_or_empty(word)) {
@@ -249,8 +249,7 @@ void process_statement(CharReader reader, int pass, uint32_t line_number, std::s
     state.bit_complemented = false;
     Symbol* symbol = symbol_lookup(word);
     if (!symbol) {
-        std::string statement_word(word);
-        two_word_attempt(reader, statement_word, line_number, text);
+        two_word_attempt(reader, word, line_number, text);
     } else {
         switch (symbol->type) {
         case SymbolType::Mnemonic:

@@ -1,6 +1,7 @@
 #include "output/hex_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 namespace koral {
@@ -22,17 +23,30 @@ void append_hex_digits(std::string& text, uint32_t value, int digits)
 
 void append_intel_hex_record(std::string& text, uint16_t address, std::span<const uint8_t> data)
 {
-    uint8_t sum = static_cast<uint8_t>(data.size() + (address & 0xFF) + (address >> 8));
-    text.push_back(':');
-    append_hex_digits(text, static_cast<uint32_t>(data.size()), 2);
-    append_hex_digits(text, address, 4);
-    text.append("00");
-    for (uint8_t byte : data) {
-        append_hex_digits(text, byte, 2);
-        sum = static_cast<uint8_t>(sum + byte);
+    // Formatted in a local buffer and appended once: one record is at most
+    // 11 + 2 x 255 characters.
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    std::array<char, 11 + 2 * 255 + 2> line;
+    char* p = line.data();
+    auto put2 = [&p](unsigned v) {
+        *p++ = DIGITS[(v >> 4) & 15];
+        *p++ = DIGITS[v & 15];
+    };
+    const size_t count = std::min<size_t>(data.size(), 255);
+    uint8_t sum = static_cast<uint8_t>(count + (address & 0xFF) + (address >> 8));
+    *p++ = ':';
+    put2(static_cast<unsigned>(count));
+    put2(address >> 8);
+    put2(address & 0xFF);
+    *p++ = '0';
+    *p++ = '0';
+    for (size_t i = 0; i < count; ++i) {
+        put2(data[i]);
+        sum = static_cast<uint8_t>(sum + data[i]);
     }
-    append_hex_digits(text, static_cast<uint8_t>(-sum), 2);
-    text.push_back('\n');
+    put2(static_cast<uint8_t>(-sum));
+    *p++ = '\n';
+    text.append(line.data(), static_cast<size_t>(p - line.data()));
 }
 
 bool RecordWriter::prepare()
