@@ -211,6 +211,19 @@ bool line_is_skipped(std::string_view first_word)
               symbol->handler == directive_endif));
 }
 
+bool handle_comment_line(std::string_view line, uint32_t line_number)
+{
+    size_t i = 0;
+    while (i < line.size() && line[i] != '\n' && is_blank(static_cast<unsigned char>(line[i])))
+        ++i;
+    if (i < line.size() && line[i] != ';' && line[i] != '*' && line[i] != '\n') return false;
+    // A pending error mark needs the caret position the word reader records.
+    if (state.line_has_error) return false;
+    if (conditional.inside_if && conditional.skipping) return true;  // skipped: not listed
+    list_plain(location_counter(), 0, line_number, line);
+    return true;
+}
+
 void process_statement(CharReader reader, int pass, uint32_t line_number, std::string_view text)
 {
     bool column1 = false;

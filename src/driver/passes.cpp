@@ -73,6 +73,7 @@ void read_source_lines(SourceFile& source, int pass)
                 process_statement(current_reader, pass, state.line_number, original);
             continue;
         }
+        if (!recording_macro && handle_comment_line(line, state.line_number)) continue;
         set_text(line.data());
         if (recording_macro)
             record_macro_line(current_reader, pass, state.line_number, line);
