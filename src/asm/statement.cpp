@@ -58,9 +58,11 @@ void list_plain(uint16_t address, int count, uint32_t line_number, std::string_v
 }
 
 // Step over a label at the start of the statement. Returns the statement
-// word (the next word when a label was consumed).
+// word (the next word when a label was consumed); when that is the first
+// word itself, known is its symbol, so it need not be looked up again.
 std::string_view handle_label(CharReader reader, std::string_view word, bool column1, int pass,
-                              bool& check_after_directive, uint16_t& pass1_value)
+                              bool& check_after_directive, uint16_t& pass1_value,
+                              Symbol*& known)
 {
     uint16_t location = location_counter();
     uint16_t segment_bits = static_cast<uint16_t>(segment_table.current_segment * 4 + 2);
@@ -93,6 +95,7 @@ std::string_view handle_label(CharReader reader, std::string_view word, bool col
     }
     if (symbol) {
         state.current_label = nullptr;
+        known = symbol;
         return word;
     }
     if (column1) {
@@ -251,16 +254,20 @@ void process_statement(CharReader reader, int pass, uint32_t line_number, std::s
     uint16_t pass1_value = 0;
     // The word points into the line, which stays as it is for the whole
     // statement; a label inserted under it copies the name.
-    word = handle_label(reader, word, column1, pass, check_after_directive, pass1_value);
+    Symbol* known = nullptr;
+    word = handle_label(reader, word, column1, pass, check_after_directive, pass1_value, known);
     state.statement_start = location_counter();
-    if (word == ":") word = readword(reader);
+    if (word == ":") {
+        word = readword(reader);
+        known = nullptr;
+    }
     if (is_comment_or_empty(word)) {
         list_plain(location_counter(), 0, line_number, text);
         skip_line(reader);
         return;
     }
     state.bit_complemented = false;
-    Symbol* symbol = symbol_lookup(word);
+    Symbol* symbol = known ? known : symbol_lookup(word);
     if (!symbol) {
         two_word_attempt(reader, word, line_number, text);
     } else {

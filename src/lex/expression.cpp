@@ -187,6 +187,9 @@ uint16_t read_term(CharReader reader)
             set_position(static_cast<size_t>(word.data() - current_text()));
         return 0;
     }
+    // Numbers first: they are the most common terms, and none of the unary
+    // operators begins with a digit.
+    if (is_digit(static_cast<unsigned char>(word[0]))) return parse_number(word);
     if (word == "~" || word == "not" || word == "NOT")
         return static_cast<uint16_t>(~read_term(reader));
     if (word == "-") return static_cast<uint16_t>(-read_term(reader));

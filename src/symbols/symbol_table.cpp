@@ -3,6 +3,7 @@
 #include <deque>
 #include <string>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "listing/diagnostics.h"
@@ -62,11 +63,23 @@ private:
         std::vector<uint16_t> slots;
     };
 
+    // Eight bytes a step: names are short, and every word of every
+    // statement is looked up.
     static uint32_t hash(std::string_view name)
     {
-        uint32_t h = 2166136261u;  // FNV-1a
-        for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        return h;
+        constexpr uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ull;
+        uint64_t h = name.size() * MULTIPLIER;
+        const char* p = name.data();
+        size_t n = name.size();
+        for (; n >= 8; p += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            h = (h ^ w) * MULTIPLIER;
+        }
+        uint64_t tail = 0;
+        for (size_t i = 0; i < n; ++i) tail |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+        h = (h ^ tail) * MULTIPLIER;
+        return static_cast<uint32_t>(h >> 32);
     }
 
     std::array<int32_t, BUCKETS> buckets_ = make_empty();
