@@ -30,7 +30,8 @@ bool SourceFile::open(const std::string& path)
     close();
     fd_ = ::open(path.c_str(), O_RDONLY);
     if (fd_ < 0) return false;
-    buffer_.resize(READ_BLOCK);
+    // Never zeroed: only what read() delivered is looked at.
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(READ_BLOCK);
     pos_ = end_ = 0;
     eof_ = false;
     return true;
@@ -54,7 +55,7 @@ bool SourceFile::fill()
     if (eof_ || fd_ < 0) return false;
     ssize_t n;
     do {
-        n = ::read(fd_, buffer_.data(), buffer_.size());
+        n = ::read(fd_, buffer_.get(), READ_BLOCK);
     } while (n < 0 && errno == EINTR);
     if (n <= 0) {
         eof_ = true;
@@ -64,7 +65,7 @@ bool SourceFile::fill()
     end_ = static_cast<size_t>(n);
     // Most blocks hold no CR, NUL or end mark; then lines are copied without
     // looking at each character.
-    const char* data = buffer_.data();
+    const char* data = buffer_.get();
     block_clean_ = !std::memchr(data, '\r', end_) && !std::memchr(data, '\0', end_) &&
                    !std::memchr(data, 0x1A, end_);
     return true;
@@ -75,7 +76,7 @@ bool SourceFile::read_line(std::string& storage, std::string_view& line)
     // A whole clean line inside the block is handed out where it lies; it
     // ends with its line feed, which ends the line for every reader of it.
     if (pos_ < end_ && block_clean_) {
-        const char* start = buffer_.data() + pos_;
+        const char* start = buffer_.get() + pos_;
         size_t limit = std::min(end_ - pos_, SOURCE_LINE_MAX);
         if (const void* nl = std::memchr(start, '\n', limit)) {
             size_t span = static_cast<size_t>(static_cast<const char*>(nl) - start) + 1;
@@ -94,7 +95,7 @@ bool SourceFile::read_line(std::string& line)
     line.clear();
     for (;;) {
         if (pos_ == end_ && !fill()) return !line.empty();
-        const char* start = buffer_.data() + pos_;
+        const char* start = buffer_.get() + pos_;
         size_t limit = std::min(end_ - pos_, SOURCE_LINE_MAX - line.size());
         const void* nl = std::memchr(start, '\n', limit);
         size_t span = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) + 1 : limit;
