@@ -60,16 +60,11 @@ bool RecordWriter::prepare()
     return true;
 }
 
-void RecordWriter::add_byte(uint16_t address, uint8_t byte)
+// Closes the open record, if any, and opens a new one at the address. The
+// address wraps: a byte at 0000 after one at FFFF continues a record, which
+// add_byte sees as consecutive.
+void RecordWriter::start_record(uint16_t address, uint8_t byte)
 {
-    const size_t capacity = std::min(format_.max_bytes, MAX_RECORD_BYTES);
-    // The address wraps: a byte at 0000 after one at FFFF continues the record.
-    if (record_count_ > 0 && address == static_cast<uint16_t>(last_address_ + 1) &&
-        record_count_ < capacity) {
-        record_data_[record_count_++] = byte;
-        last_address_ = address;
-        return;
-    }
     close_record();
     record_address_ = address;
     record_data_[0] = byte;

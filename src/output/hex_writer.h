@@ -37,14 +37,29 @@ class RecordWriter {
 public:
     static constexpr size_t MAX_RECORD_BYTES = 32;
 
-    explicit RecordWriter(const RecordFormat& format) : format_(format) {}
+    explicit RecordWriter(const RecordFormat& format)
+        : format_(format), capacity_(format.max_bytes < MAX_RECORD_BYTES ? format.max_bytes
+                                                                          : MAX_RECORD_BYTES)
+    {
+    }
 
     // The first call of a pass-2 run: reserves the text. False when no memory
     // is available, so the caller can end the run with the format's message.
     bool prepare();
     bool prepared() const { return prepared_; }
 
-    void add_byte(uint16_t address, uint8_t byte);
+    // A byte that continues the open record is appended right here: that is
+    // nearly every byte of a program.
+    void add_byte(uint16_t address, uint8_t byte)
+    {
+        if (record_count_ > 0 && address == static_cast<uint16_t>(last_address_ + 1) &&
+            record_count_ < capacity_) {
+            record_data_[record_count_++] = byte;
+            last_address_ = address;
+            return;
+        }
+        start_record(address, byte);
+    }
 
     // Formats the open record and appends the end record; the whole text,
     // for one write at the final call.
@@ -54,8 +69,10 @@ public:
 
 private:
     void close_record();
+    void start_record(uint16_t address, uint8_t byte);
 
     RecordFormat format_;
+    size_t capacity_;
     bool prepared_ = false;
     std::string text_;
     uint16_t record_address_ = 0;
