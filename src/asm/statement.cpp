@@ -223,7 +223,7 @@ bool handle_comment_line(std::string_view line, uint32_t line_number)
     // A pending error mark needs the caret position the word reader records.
     if (state.line_has_error) return false;
     if (conditional.inside_if && conditional.skipping) return true;  // skipped: not listed
-    list_plain(location_counter(), 0, line_number, line);
+    list_source_line(location_counter(), line_number, line);
     return true;
 }
 

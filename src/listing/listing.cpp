@@ -332,6 +332,40 @@ void list_line(uint16_t address, int count, uint32_t number, std::string_view te
     state.line_has_error = false;
 }
 
+void list_source_line(uint16_t address, uint32_t number, std::string_view line)
+{
+    OutStream* out = options.listing_stream;
+    const bool plain = state.pass_number != 1 && options.listing_enabled && out != nullptr &&
+                       !listing.paging_enabled && !state.line_has_error &&
+                       line.size() < OutStream::CLAIM_LIMIT / 2;
+    if (!plain) {
+        list_line(address, 0, number, line);
+        return;
+    }
+    // The common row of a large listing, written in one piece. A source line
+    // holds no line feed before its last character.
+    const int per_row = bytes_per_row();
+    const size_t gap = 2 * static_cast<size_t>(per_row) + static_cast<size_t>(tab_fill(per_row));
+    char* p = out->claim(5 + gap + 16 + line.size() + 1);
+    p = put_hex4(p, address);
+    *p++ = ' ';
+    std::memset(p, ' ', gap);
+    p += gap;
+    *p++ = ' ';
+    p = put_dec4(p, number);
+    *p++ = ' ';
+    size_t n = line.size();
+    const bool newline = n > 0 && line[n - 1] == '\n';
+    if (newline) --n;
+    std::memcpy(p, line.data(), n);
+    p += n;
+    if (newline) {
+        *p++ = '\r';
+        *p++ = '\n';
+    }
+    out->commit(p);
+}
+
 void print_pass_banner(int pass)
 {
     OutStream* out = options.listing_stream;

@@ -25,6 +25,10 @@ extern ListingState listing;
 
 // count: bytes generated (from line_bytes), 0 for none, -1 for a value row.
 void list_line(uint16_t address, int count, uint32_t number, std::string_view text);
+// list_line for a source line that generated no bytes (a comment or blank
+// line): the same row, written without the general formatter when nothing
+// special (paging, an error mark) is in force.
+void list_source_line(uint16_t address, uint32_t number, std::string_view line);
 void format_list_line(OutStream& out, uint16_t address, int count, uint32_t number,
                       std::string_view text);
 void print_pass_banner(int pass);
