@@ -323,8 +323,18 @@ void list_line(uint16_t address, int count, uint32_t number, std::string_view te
     // Pass 1 lists nothing; only an erroneous line is echoed.
     if (state.pass_number == 1 && !state.line_has_error) return;
     OutStream* out = options.listing_stream;
-    if (options.listing_enabled && state.pass_number != 1 && out != nullptr)
-        format_list_line(*out, address, count, number, text);
+    if (options.listing_enabled && state.pass_number != 1 && out != nullptr) {
+        const int per_row = bytes_per_row();
+        // One unmarked row without paging (most statements): straight to the
+        // row writer. Macro "+" rows without bytes need the general path.
+        if (!state.line_has_error && !listing.paging_enabled && count >= -1 &&
+            count <= per_row && !(count == 0 && !text.empty() && text.front() == '+')) {
+            write_row(*out, address, count == -1 ? '=' : ' ', line_bytes.data(),
+                      count > 0 ? count : 0, per_row, number, text, false);
+        } else {
+            format_list_line(*out, address, count, number, text);
+        }
+    }
     // The console echo of an erroneous line, in both passes; with the listing
     // on the console the line has been written already.
     if (state.line_has_error && out != &console() && options.verbose_errors)
