@@ -23,27 +23,27 @@ class NameIndex {
 public:
     std::vector<uint16_t>* find(std::string_view name)
     {
-        uint32_t h = hash(name);
-        for (uint32_t i = h & MASK;; i = (i + 1) & MASK) {
+        const Key key = make_key(name);
+        for (uint32_t i = key.hash & MASK;; i = (i + 1) & MASK) {
             int32_t e = buckets_[i];
             if (e < 0) return nullptr;
             Entry& entry = entries_[static_cast<size_t>(e)];
-            if (entry.hash == h && entry.name == name) return &entry.slots;
+            if (matches(entry, key, name)) return &entry.slots;
         }
     }
 
     std::vector<uint16_t>& find_or_add(std::string_view name)
     {
-        uint32_t h = hash(name);
-        uint32_t i = h & MASK;
+        const Key key = make_key(name);
+        uint32_t i = key.hash & MASK;
         for (;; i = (i + 1) & MASK) {
             int32_t e = buckets_[i];
             if (e < 0) break;
             Entry& entry = entries_[static_cast<size_t>(e)];
-            if (entry.hash == h && entry.name == name) return entry.slots;
+            if (matches(entry, key, name)) return entry.slots;
         }
         buckets_[i] = static_cast<int32_t>(entries_.size());
-        entries_.push_back({h, std::string(name), {}});
+        entries_.push_back({key, std::string(name), {}});
         return entries_.back().slots;
     }
 
@@ -57,29 +57,51 @@ private:
     static constexpr uint32_t BUCKETS = 4096;  // a power of two above 2 x 2083
     static constexpr uint32_t MASK = BUCKETS - 1;
 
-    struct Entry {
+    // The hash, the length and the first eight bytes: most names are no
+    // longer than that, so they compare as two words without a memcmp.
+    struct Key {
         uint32_t hash;
+        uint32_t length;
+        uint64_t head;
+    };
+
+    struct Entry {
+        Key key;
         std::string name;
         std::vector<uint16_t> slots;
     };
 
+    static bool matches(const Entry& entry, const Key& key, std::string_view name)
+    {
+        if (entry.key.hash != key.hash || entry.key.length != key.length ||
+            entry.key.head != key.head)
+            return false;
+        return name.size() <= 8 ||
+               std::memcmp(entry.name.data() + 8, name.data() + 8, name.size() - 8) == 0;
+    }
+
     // Eight bytes a step: names are short, and every word of every
     // statement is looked up.
-    static uint32_t hash(std::string_view name)
+    static Key make_key(std::string_view name)
     {
         constexpr uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ull;
         uint64_t h = name.size() * MULTIPLIER;
         const char* p = name.data();
         size_t n = name.size();
+        uint64_t head = 0;
+        bool first = true;
         for (; n >= 8; p += 8, n -= 8) {
             uint64_t w;
             std::memcpy(&w, p, 8);
+            if (first) head = w;
+            first = false;
             h = (h ^ w) * MULTIPLIER;
         }
         uint64_t tail = 0;
         for (size_t i = 0; i < n; ++i) tail |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+        if (first) head = tail;
         h = (h ^ tail) * MULTIPLIER;
-        return static_cast<uint32_t>(h >> 32);
+        return {static_cast<uint32_t>(h >> 32), static_cast<uint32_t>(name.size()), head};
     }
 
     std::array<int32_t, BUCKETS> buckets_ = make_empty();
