@@ -7,7 +7,9 @@
 # wrote, their ratio and koral's peak resident set size.
 #
 # Environment:
-#   RUNS=N        timed runs per measurement (default 5, never fewer)
+#   RUNS=N        timed runs per measurement (default 15, never fewer than 5;
+#                 timings on shared machines jump between modes, and more runs
+#                 keep the median steady)
 #   SIZES="..."   subset of 10k 100k 1m (default: all three)
 #   KORAL_BIN=F   time this koral binary instead of building one
 #   KEEP=1        keep the scratch directory with sources and outputs
@@ -18,7 +20,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
 build_dir="$root/build-bench"
-runs=${RUNS:-5}
+runs=${RUNS:-15}
 if ! [[ $runs =~ ^[0-9]+$ ]] || (( runs < 5 )); then
     runs=5
 fi
@@ -92,7 +94,7 @@ median_time() {
         for word in "$@"; do
             cmd+="$(printf '%q' "$word") "
         done
-        if ! (cd "$work" && hyperfine "${hyperfine_flags[@]}" --warmup 1 --runs "$runs" \
+        if ! (cd "$work" && hyperfine "${hyperfine_flags[@]}" --warmup 3 --runs "$runs" \
                 --ignore-failure --style none --export-json "$work/timing.json" \
                 -- "$cmd" >/dev/null 2>"$work/hyperfine.err" </dev/null); then
             cat "$work/hyperfine.err" >&2
