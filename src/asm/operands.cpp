@@ -69,6 +69,15 @@ struct Operand {
     bool has_value = false;
 };
 
+// A register name ends where no letter or digit follows ("A1" or "R10" are
+// names of symbols); the character after it is left unread.
+bool register_name_ends(CharReader reader)
+{
+    bool ends = !is_alnum(next_char(reader));
+    if (ends) unget_char();
+    return ends;
+}
+
 Operand classify_operand(CharReader reader)
 {
     state.bit_result = false;
@@ -85,29 +94,20 @@ Operand classify_operand(CharReader reader)
         int r = next_char(reader);
         if (r == 'r' || r == 'R') {
             int digit = next_char(reader);
-            if (digit == '0' || digit == '1') {
-                if (!is_alnum(next_char(reader))) {
-                    unget_char();
-                    state.operand_register = static_cast<uint16_t>(digit - '0');
-                    return {Class::AtRi, 0, false};
-                }
+            if ((digit == '0' || digit == '1') && register_name_ends(reader)) {
+                state.operand_register = static_cast<uint16_t>(digit - '0');
+                return {Class::AtRi, 0, false};
             }
         }
         break;
     }
     case 'A':
     case 'a':
-        if (!is_alnum(next_char(reader))) {
-            unget_char();
-            return {Class::A, 0, false};
-        }
+        if (register_name_ends(reader)) return {Class::A, 0, false};
         break;
     case 'C':
     case 'c':
-        if (!is_alnum(next_char(reader))) {
-            unget_char();
-            return {Class::C, 0, false};
-        }
+        if (register_name_ends(reader)) return {Class::C, 0, false};
         break;
     case 'D':
     case 'd': {
@@ -119,12 +119,9 @@ Operand classify_operand(CharReader reader)
     case 'R':
     case 'r': {
         int digit = next_char(reader);
-        if (digit >= '0' && digit <= '7') {
-            if (!is_alnum(next_char(reader))) {
-                unget_char();
-                state.operand_register = static_cast<uint16_t>(digit - '0');
-                return {Class::Rn, 0, false};
-            }
+        if (digit >= '0' && digit <= '7' && register_name_ends(reader)) {
+            state.operand_register = static_cast<uint16_t>(digit - '0');
+            return {Class::Rn, 0, false};
         }
         break;
     }

@@ -52,11 +52,6 @@ bool next_word_is_segment_directive(CharReader reader)
     return result;
 }
 
-void list_plain(uint16_t address, int count, uint32_t line_number, std::string_view text)
-{
-    list_line(address, count, line_number, text);
-}
-
 // Step over a label at the start of the statement. Returns the statement
 // word (the next word when a label was consumed); when that is the first
 // word itself, known is its symbol, so it need not be looked up again.
@@ -112,7 +107,7 @@ void assemble_single_byte(const OpcodeEntry& fixed, uint32_t line_number, std::s
 {
     uint16_t location = location_counter();
     emit_byte(location, fixed.opcode);
-    list_plain(location, 1, line_number, text);
+    list_line(location, 1, line_number, text);
     location_counter() = static_cast<uint16_t>(location + 1);
 }
 
@@ -123,7 +118,7 @@ void assemble_one_operand(CharReader reader, const OpcodeEntry& fixed, uint32_t 
     uint16_t location = location_counter();
     uint16_t value = evaluate_expression(reader);
     encode_instruction(location, fixed.opcode, fixed.length, value, 0, 0);
-    list_plain(location, fixed.length, line_number, text);
+    list_line(location, fixed.length, line_number, text);
     location_counter() = static_cast<uint16_t>(location + fixed.length);
 }
 
@@ -132,7 +127,7 @@ void assemble_mnemonic(CharReader reader, const Symbol* symbol, uint32_t line_nu
 {
     uint16_t location = location_counter();
     if (symbol->value >= OPCODE_ROWS) {
-        list_plain(location, 0, line_number, text);
+        list_line(location, 0, line_number, text);
         return;
     }
     const OpcodeRow& row = opcode_table[symbol->value];
@@ -148,7 +143,7 @@ void assemble_mnemonic(CharReader reader, const Symbol* symbol, uint32_t line_nu
     Operands operands = parse_operands(reader);
     const OpcodeEntry* entry = select_entry(row, operands.mode);
     if (!entry) {
-        list_plain(location, 0, line_number, text);
+        list_line(location, 0, line_number, text);
         return;
     }
     uint16_t value2 = operands.value2;
@@ -162,7 +157,7 @@ void assemble_mnemonic(CharReader reader, const Symbol* symbol, uint32_t line_nu
     }
     encode_instruction(location, entry->opcode, entry->length, operands.value1, value2,
                        state.operand_register);
-    list_plain(location, entry->length, line_number, text);
+    list_line(location, entry->length, line_number, text);
     location_counter() = static_cast<uint16_t>(location + entry->length);
 }
 
@@ -198,7 +193,7 @@ void two_word_attempt(CharReader reader, std::string_view first, uint32_t line_n
     }
     report_error("String '%.*s %.*s' : Not recognised", sv_len(first), first.data(),
                  sv_len(second), second.data());
-    list_plain(location, 0, line_number, text);
+    list_line(location, 0, line_number, text);
 }
 
 }  // namespace
@@ -237,7 +232,7 @@ void process_statement(CharReader reader, int pass, uint32_t line_number, std::s
     if ((first == ';' || first == '*' || first == 0) && !conditional.skipping &&
         !state.line_has_error) {
         // Nothing else on the line is read: the next text set replaces it.
-        list_plain(location_counter(), 0, line_number, text);
+        list_line(location_counter(), 0, line_number, text);
         return;
     }
     std::string_view word = readword(reader);
@@ -246,7 +241,7 @@ void process_statement(CharReader reader, int pass, uint32_t line_number, std::s
         return;
     }
     if (is_comment_or_empty(word)) {
-        list_plain(location_counter(), 0, line_number, text);
+        list_line(location_counter(), 0, line_number, text);
         skip_line(reader);
         return;
     }
@@ -262,7 +257,7 @@ void process_statement(CharReader reader, int pass, uint32_t line_number, std::s
         known = nullptr;
     }
     if (is_comment_or_empty(word)) {
-        list_plain(location_counter(), 0, line_number, text);
+        list_line(location_counter(), 0, line_number, text);
         skip_line(reader);
         return;
     }
@@ -292,11 +287,11 @@ void process_statement(CharReader reader, int pass, uint32_t line_number, std::s
         case SymbolType::Label:
         case SymbolType::Const:
             report_error("Label '%.*s' : Incorrect position", sv_len(word), word.data());
-            list_plain(location_counter(), 0, line_number, text);
+            list_line(location_counter(), 0, line_number, text);
             break;
         default:
             report_error("String '%.*s' : Partially recognised", sv_len(word), word.data());
-            list_plain(location_counter(), 0, line_number, text);
+            list_line(location_counter(), 0, line_number, text);
             break;
         }
     }
