@@ -23,6 +23,7 @@
 #include "listing/listing.h"
 #include "output/emit.h"
 #include "symbols/symbol_table.h"
+#include "saved_globals.h"
 
 namespace koral {
 namespace {
@@ -31,15 +32,6 @@ class DirectivesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_state_ = state;
-        saved_options_ = options;
-        saved_listing_ = listing;
-        saved_segments_ = segment_table;
-        saved_conditional_ = conditional;
-        saved_next_free_ = next_free_segment;
-        saved_base_ = default_base;
-        saved_fill_ = fill_byte;
-
         // Listing to the console but switched off: messages are counted and
         // written nowhere, rows are not written at all.
         options = Options{};
@@ -60,14 +52,6 @@ protected:
     }
     void TearDown() override
     {
-        state = saved_state_;
-        options = saved_options_;
-        listing = saved_listing_;
-        segment_table = saved_segments_;
-        conditional = saved_conditional_;
-        next_free_segment = saved_next_free_;
-        default_base = saved_base_;
-        fill_byte = saved_fill_;
         symbol_table_clear();
         set_text("\n");
     }
@@ -96,14 +80,7 @@ protected:
 
 private:
     std::string text_;
-    AssemblerState saved_state_;
-    Options saved_options_;
-    ListingState saved_listing_;
-    SegmentTable saved_segments_;
-    ConditionalState saved_conditional_;
-    uint16_t saved_next_free_ = 2;
-    uint16_t saved_base_ = 10;
-    uint8_t saved_fill_ = 0xFF;
+    SavedGlobals saved_;
 };
 
 TEST_F(DirectivesTest, RegistrationNamesClassesAndCases)

@@ -18,6 +18,7 @@
 #include "driver/state.h"
 #include "lex/tokenizer.h"
 #include "listing/listing.h"
+#include "saved_globals.h"
 #include "output/emit.h"
 #include "symbols/symbol_table.h"
 
@@ -71,10 +72,6 @@ class ListingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_state_ = state;
-        saved_options_ = options;
-        saved_listing_ = listing;
-        saved_segments_ = segment_table;
         options = Options{};
         listing = ListingState{};
         segment_table = SegmentTable{};
@@ -86,20 +83,13 @@ protected:
     }
     void TearDown() override
     {
-        state = saved_state_;
-        options = saved_options_;
-        listing = saved_listing_;
-        segment_table = saved_segments_;
         symbol_table_clear();
     }
 
     Capture capture_;
 
 private:
-    AssemblerState saved_state_;
-    Options saved_options_;
-    ListingState saved_listing_;
-    SegmentTable saved_segments_;
+    SavedGlobals saved_;
 };
 
 TEST_F(ListingTest, RowLayout)

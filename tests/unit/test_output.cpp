@@ -12,6 +12,7 @@
 #include "driver/state.h"
 #include "output/binary_writer.h"
 #include "output/emit.h"
+#include "saved_globals.h"
 #include "output/hex_writer.h"
 #include "output/srecord_writer.h"
 
@@ -137,8 +138,6 @@ class EmitByte : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_state_ = state;
-        saved_options_ = options;
         options.object_enabled = false;  // no writer, no file
         // The listing "is" the console and is off: reports are counted but
         // written nowhere.
@@ -146,15 +145,8 @@ protected:
         options.listing_stream = &console();
         options.verbose_errors = false;
     }
-    void TearDown() override
-    {
-        state = saved_state_;
-        options = saved_options_;
-    }
-
 private:
-    AssemblerState saved_state_;
-    Options saved_options_;
+    SavedGlobals saved_;
 };
 
 TEST_F(EmitByte, FillsLineBytesInPassTwoOnly)
