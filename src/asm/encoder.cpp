@@ -1,7 +1,7 @@
 #include "asm/encoder.h"
 
+#include "directives/handlers.h"
 #include "directives/segments.h"
-#include "driver/state.h"
 #include "lex/expression.h"
 #include "lex/tokenizer.h"
 #include "listing/diagnostics.h"
@@ -24,9 +24,8 @@ uint8_t high(uint16_t v) { return static_cast<uint8_t>(v >> 8); }
 bool is_relative_branch(uint8_t opcode)
 {
     // JBC, JB, JNB, JC, JNC, JZ, JNZ, SJMP; every CJNE; both DJNZ.
-    return (opcode != 0 && opcode <= 0x80 && (opcode & 0x0F) == 0) ||
-           (opcode >= 0xB4 && opcode <= 0xBF) || opcode == OP_DJNZ_DIRECT ||
-           opcode == OP_DJNZ_RN;
+    return (opcode != 0 && opcode <= 0x80 && (opcode & 0x0F) == 0) || is_cjne(opcode) ||
+           opcode == OP_DJNZ_DIRECT || opcode == OP_DJNZ_RN;
 }
 
 void emit(uint16_t address, uint16_t offset, uint8_t byte)
@@ -34,24 +33,34 @@ void emit(uint16_t address, uint16_t offset, uint8_t byte)
     emit_byte(static_cast<uint16_t>(address + offset), byte);
 }
 
+// Opcode, then a 16-bit operand high byte first (LJMP, LCALL, MOV DPTR).
+void emit_long(uint16_t address, uint8_t opcode, uint16_t value)
+{
+    emit(address, 0, opcode);
+    emit(address, 1, high(value));
+    emit(address, 2, low(value));
+}
+
 }  // namespace
 
-void encode_instruction(uint16_t address, uint8_t opcode, uint8_t length, uint16_t value1,
-                        uint16_t value2, uint16_t reg)
+void encode_instruction(int pass, Instruction instruction)
 {
     // Pass 1 only measures; every check waits for pass 2, when all labels
     // have their values.
-    if (state.pass_number == 1) return;
-    if (state.bit_complemented) {
+    if (pass == 1) return;
+    const uint16_t address = instruction.address;
+    uint8_t opcode = instruction.opcode;
+    const uint8_t length = instruction.length;
+    const uint16_t value1 = instruction.value1;
+    const uint16_t value2 = instruction.value2;
+    if (instruction.complemented) {
         if (opcode == OP_ORL_C_BIT || opcode == OP_ANL_C_BIT)
             opcode = static_cast<uint8_t>(opcode + COMPLEMENT_OFFSET);
         else
             report_error("Invalid use of /BIT, only allowed for ANL & ORL");
     }
-    if (opcode == OP_LJMP || opcode == OP_LCALL) {
-        emit(address, 0, opcode);
-        emit(address, 1, high(value1));
-        emit(address, 2, low(value1));
+    if (opcode == OP_LJMP || opcode == OP_LCALL || opcode == OP_MOV_DPTR) {
+        emit_long(address, opcode, value1);
         return;
     }
     if (opcode == OP_AJMP || opcode == OP_ACALL) {
@@ -69,19 +78,13 @@ void encode_instruction(uint16_t address, uint8_t opcode, uint8_t length, uint16
             report_error("Attempt to branch more than 127 bytes forwards,  OP=%02x", opcode);
         if (offset < -128)
             report_error("Attempt to branch more than 128 bytes backwards, OP=%02x", opcode);
-        emit(address, 0, static_cast<uint8_t>(opcode + reg));
+        emit(address, 0, static_cast<uint8_t>(opcode + instruction.reg));
         if (length == 2) {
             emit(address, 1, low(static_cast<uint16_t>(offset)));
         } else if (length == 3) {
             emit(address, 1, low(value1));
             emit(address, 2, low(static_cast<uint16_t>(offset)));
         }
-        return;
-    }
-    if (opcode == OP_MOV_DPTR) {
-        emit(address, 0, opcode);
-        emit(address, 1, high(value1));
-        emit(address, 2, low(value1));
         return;
     }
     if (opcode == OP_MOV_DIRECT_DIRECT) {
@@ -92,28 +95,26 @@ void encode_instruction(uint16_t address, uint8_t opcode, uint8_t length, uint16
         return;
     }
     if (length == 0) return;
-    emit(address, 0, static_cast<uint8_t>(opcode + reg));
+    emit(address, 0, static_cast<uint8_t>(opcode + instruction.reg));
     if (length >= 2) emit(address, 1, low(value1));
     if (length >= 3) emit(address, 2, low(value2));
 }
 
-uint16_t assemble_jmp(uint16_t reader_code, uint16_t)
+uint16_t assemble_jmp(Statement& statement)
 {
-    auto reader = static_cast<CharReader>(reader_code);
     uint16_t location = location_counter();
     uint8_t opcode;
     uint8_t length;
     uint16_t target = 0;
-    mark_position();
-    std::string_view word = readword(reader);
+    std::string_view word = readword();
     if (!word.empty() && word[0] == '@') {
         opcode = OP_JMP_A_DPTR;
         length = 1;
-        int c = next_char(reader);
+        int c = next_char();
         if (c != 'A' && c != 'a') report_error("JMP @A+DPTR expected");
     } else {
-        reset_to_mark();
-        target = evaluate_expression(reader);
+        restore_reading_position(statement.operands);
+        target = evaluate_expression();
         if (location <= target) {
             opcode = OP_LJMP;
             length = 3;
@@ -132,21 +133,22 @@ uint16_t assemble_jmp(uint16_t reader_code, uint16_t)
             }
         }
     }
-    encode_instruction(location, opcode, length, target, 0, 0);
+    encode_instruction(statement.pass,
+                       {location, opcode, length, target, 0, 0, bit_complemented()});
     location_counter() = static_cast<uint16_t>(location + length);
     return length;
 }
 
-uint16_t assemble_call(uint16_t reader_code, uint16_t)
+uint16_t assemble_call(Statement& statement)
 {
-    auto reader = static_cast<CharReader>(reader_code);
-    uint16_t target = evaluate_expression(reader);
+    uint16_t target = evaluate_expression();
     uint16_t location = location_counter();
     uint16_t next = static_cast<uint16_t>(location + 2);
     bool short_form = location > target && (next & BLOCK_MASK) == (target & BLOCK_MASK);
     uint8_t opcode = short_form ? OP_ACALL : OP_LCALL;
     uint8_t length = short_form ? 2 : 3;
-    encode_instruction(location, opcode, length, target, 0, 0);
+    encode_instruction(statement.pass,
+                       {location, opcode, length, target, 0, 0, bit_complemented()});
     location_counter() = static_cast<uint16_t>(location + length);
     return length;
 }

@@ -5,8 +5,8 @@
 #include <climits>
 #include <cstdlib>
 
-#include "driver/out_stream.h"
-#include "driver/source_file.h"
+#include "output/out_stream.h"
+#include "lex/source_file.h"
 #include "lex/tokenizer.h"
 #include "symbols/symbol_table.h"
 
@@ -98,8 +98,8 @@ bool load_instruction_set_file(const std::string& path)
             if (is_upper(c)) c = static_cast<char>(c - 'A' + 'a');
         for (char& c : upper)
             if (is_lower(c)) c = static_cast<char>(c - 'a' + 'A');
-        symbol_insert(lower, SymbolType::Mnemonic, static_cast<uint16_t>(row), no_action);
-        symbol_insert(upper, SymbolType::Mnemonic, static_cast<uint16_t>(row), no_action);
+        symbol_insert(lower, SymbolType::Mnemonic, static_cast<uint16_t>(row));
+        symbol_insert(upper, SymbolType::Mnemonic, static_cast<uint16_t>(row));
 
         size_t first = end;
         while (first < line.size() && is_blank(static_cast<unsigned char>(line[first]))) ++first;

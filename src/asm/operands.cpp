@@ -1,6 +1,7 @@
 #include "asm/operands.h"
 
 #include "lex/expression.h"
+#include "lex/tokenizer.h"
 #include "listing/diagnostics.h"
 
 namespace koral {
@@ -67,70 +68,67 @@ struct Operand {
     Class cls = Class::Nul;
     uint16_t value = 0;
     bool has_value = false;
+    uint16_t reg = 0;
 };
 
 // A register name ends where no letter or digit follows ("A1" or "R10" are
 // names of symbols); the character after it is left unread.
-bool register_name_ends(CharReader reader)
+bool register_name_ends()
 {
-    bool ends = !is_alnum(next_char(reader));
+    bool ends = !is_alnum(next_char());
     if (ends) unget_char();
     return ends;
 }
 
-Operand classify_operand(CharReader reader)
+Operand classify_operand()
 {
-    state.bit_result = false;
-    skip_blanks(reader);
+    clear_bit_result();
+    skip_blanks();
     mark_position();
-    int c = next_char(reader);
+    int c = next_char();
     if (c == 0 || c == ';') {
         report_error("expression expected");
         return {};
     }
-    if (c == '#') return {Class::Immediate, evaluate_expression(reader), true};
+    if (c == '#') return {Class::Immediate, evaluate_expression(), true};
     switch (c) {
     case '@': {
-        int r = next_char(reader);
+        int r = next_char();
         if (r == 'r' || r == 'R') {
-            int digit = next_char(reader);
-            if ((digit == '0' || digit == '1') && register_name_ends(reader)) {
-                state.operand_register = static_cast<uint16_t>(digit - '0');
-                return {Class::AtRi, 0, false};
-            }
+            int digit = next_char();
+            if ((digit == '0' || digit == '1') && register_name_ends())
+                return {Class::AtRi, 0, false, static_cast<uint16_t>(digit - '0')};
         }
         break;
     }
     case 'A':
     case 'a':
-        if (register_name_ends(reader)) return {Class::A, 0, false};
+        if (register_name_ends()) return {Class::A, 0, false};
         break;
     case 'C':
     case 'c':
-        if (register_name_ends(reader)) return {Class::C, 0, false};
+        if (register_name_ends()) return {Class::C, 0, false};
         break;
     case 'D':
     case 'd': {
         unget_char();
-        std::string_view word = readword(reader);
+        std::string_view word = readword();
         if (word == "dptr" || word == "DPTR") return {Class::Dptr, 0, false};
         break;
     }
     case 'R':
     case 'r': {
-        int digit = next_char(reader);
-        if (digit >= '0' && digit <= '7' && register_name_ends(reader)) {
-            state.operand_register = static_cast<uint16_t>(digit - '0');
-            return {Class::Rn, 0, false};
-        }
+        int digit = next_char();
+        if (digit >= '0' && digit <= '7' && register_name_ends())
+            return {Class::Rn, 0, false, static_cast<uint16_t>(digit - '0')};
         break;
     }
     default:
         break;
     }
     reset_to_mark();
-    uint16_t value = evaluate_expression(reader);
-    return {state.bit_result ? Class::Bit : Class::Direct, value, true};
+    uint16_t value = evaluate_expression();
+    return {expression_is_bit() ? Class::Bit : Class::Direct, value, true};
 }
 
 }  // namespace
@@ -140,15 +138,16 @@ std::string_view operand_class_name(OperandClass cls)
     return CLASS_NAMES[static_cast<size_t>(cls)];
 }
 
-Operands parse_operands(CharReader reader)
+Operands parse_operands()
 {
-    state.operand_register = 0;
     Operands result;
-    Operand first = classify_operand(reader);
-    state.first_operand_class = first.cls;
+    Operand first = classify_operand();
     Operand second;
-    if (next_char(reader) == ',') second = classify_operand(reader);
-    state.second_operand_class = second.cls;
+    if (next_char() == ',') second = classify_operand();
+    result.first = first.cls;
+    result.second = second.cls;
+    // The last register operand read gives the register number.
+    result.reg = second.cls == Class::Rn || second.cls == Class::AtRi ? second.reg : first.reg;
     result.mode = MODE_TABLE[static_cast<size_t>(index_of(first.cls, second.cls))];
     if (first.has_value)
         result.value1 = first.value;
@@ -158,10 +157,11 @@ Operands parse_operands(CharReader reader)
     return result;
 }
 
-const OpcodeEntry* select_entry(const OpcodeRow& row, AddressingMode mode)
+const OpcodeEntry* select_entry(const OpcodeRow& row, const Operands& operands)
 {
-    std::string_view first = operand_class_name(state.first_operand_class);
-    std::string_view second = operand_class_name(state.second_operand_class);
+    const AddressingMode mode = operands.mode;
+    std::string_view first = operand_class_name(operands.first);
+    std::string_view second = operand_class_name(operands.second);
     if (mode == AddressingMode::None) {
         report_error("Invalid Address Mode %.*s,%.*s", int(first.size()), first.data(),
                      int(second.size()), second.data());

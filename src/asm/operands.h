@@ -5,10 +5,11 @@
 #include <string_view>
 
 #include "asm/instruction_set.h"
-#include "driver/state.h"
-#include "lex/tokenizer.h"
 
 namespace koral {
+
+// Operand classes; the names are printed in address-mode messages.
+enum class OperandClass : uint8_t { Nul, Immediate, A, Rn, AtRi, C, Bit, Direct, Dptr };
 
 enum class AddressingMode : uint8_t {
     None = 0,
@@ -19,15 +20,22 @@ enum class AddressingMode : uint8_t {
 
 std::string_view operand_class_name(OperandClass cls);
 
+// One or two operands, read: their classes, the mode they form, the values
+// of the expression operands (value1 the first one there is) and the
+// register number of an Rn or @Ri operand.
 struct Operands {
     AddressingMode mode = AddressingMode::None;
+    OperandClass first = OperandClass::Nul;
+    OperandClass second = OperandClass::Nul;
     uint16_t value1 = 0;
     uint16_t value2 = 0;
+    uint16_t reg = 0;
 };
 
-Operands parse_operands(CharReader reader);
+Operands parse_operands();
 
-// The row's entry for the mode, or nullptr after reporting the mode error.
-const OpcodeEntry* select_entry(const OpcodeRow& row, AddressingMode mode);
+// The row's entry for the operands' mode, or nullptr after reporting the
+// mode error.
+const OpcodeEntry* select_entry(const OpcodeRow& row, const Operands& operands);
 
 }  // namespace koral

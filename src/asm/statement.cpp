@@ -5,11 +5,11 @@
 #include "asm/encoder.h"
 #include "asm/instruction_set.h"
 #include "asm/operands.h"
-#include "directives/conditional.h"
 #include "directives/directives.h"
+#include "directives/handlers.h"
 #include "directives/segments.h"
-#include "driver/state.h"
 #include "lex/expression.h"
+#include "lex/tokenizer.h"
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
 #include "macro/macro.h"
@@ -19,8 +19,6 @@
 namespace koral {
 
 namespace {
-
-constexpr uint8_t FIRST_CJNE = 0xB4, LAST_CJNE = 0xBF;
 
 bool is_comment_or_empty(std::string_view word)
 {
@@ -34,41 +32,51 @@ int sv_len(std::string_view s)
 
 bool is_segment_directive(const Symbol* symbol)
 {
-    return symbol && symbol->type == SymbolType::Psudoop &&
-           (symbol->handler == directive_org || symbol->handler == directive_cseg ||
-            symbol->handler == directive_dseg || symbol->handler == directive_seg);
+    if (!symbol || symbol->type != SymbolType::Psudoop) return false;
+    const DirectiveHandler run = symbol->handler.run;
+    return run == directive_org || run == directive_cseg || run == directive_dseg ||
+           run == directive_seg;
 }
 
 // A label on ORG, CSEG, DSEG, SEG or ASEG is moved by the directive, so in
 // pass 2 its pass-1 value is compared with where the directive puts it, not
 // with the location before the directive. Peeks at the statement word.
-bool next_word_is_segment_directive(CharReader reader)
+bool next_word_is_segment_directive()
 {
     mark_position();
-    std::string_view word = readword(reader);
-    if (word == ":") word = readword(reader);
+    std::string_view word = readword();
+    if (word == ":") word = readword();
     bool result = is_segment_directive(symbol_lookup(word));
     reset_to_mark();
     return result;
 }
 
-// Step over a label at the start of the statement. Returns the statement
-// word (the next word when a label was consumed); when that is the first
-// word itself, known is its symbol, so it need not be looked up again.
-std::string_view handle_label(CharReader reader, std::string_view word, bool column1, int pass,
-                              bool& check_after_directive, uint16_t& pass1_value,
-                              Symbol*& known)
+struct LabelStep {
+    std::string_view word;        // the statement word
+    Symbol* label = nullptr;      // the label the line defines
+    Symbol* known = nullptr;      // the statement word's symbol, when already looked up
+    bool check_after_directive = false;  // compare with pass1_value once the directive ran
+    uint16_t pass1_value = 0;
+};
+
+// Steps over a label at the start of the statement and defines or checks it.
+// The statement word is the next word when a label was consumed; when it
+// is the first word itself, its symbol is known and need not be looked up
+// again.
+LabelStep handle_label(std::string_view word, bool column1, int pass)
 {
-    uint16_t location = location_counter();
-    uint16_t segment_bits = static_cast<uint16_t>(segment_table.current_segment * 4 + 2);
+    LabelStep step;
+    step.word = word;
+    const uint16_t location = location_counter();
+    const uint16_t located = located_flags(segment_table.current_segment);
     Symbol* symbol = symbol_lookup(word);
     if (symbol && symbol->type == SymbolType::Label) {
         if ((symbol->flags & FLAG_LOCATED) && symbol->value != location) {
             if (pass == 1) {
                 report_error("Label '%.*s' : Multiply defined", sv_len(word), word.data());
-            } else if (next_word_is_segment_directive(reader)) {
-                check_after_directive = true;
-                pass1_value = symbol->value;
+            } else if (next_word_is_segment_directive()) {
+                step.check_after_directive = true;
+                step.pass1_value = symbol->value;
             } else {
                 report_error("Label '%.*s' : Value differs in pass 2  %04x/%04x", sv_len(word),
                              word.data(), symbol->value, location);
@@ -76,30 +84,31 @@ std::string_view handle_label(CharReader reader, std::string_view word, bool col
         }
         if (!(symbol->flags & FLAG_EQUATED)) {
             symbol->value = location;
-            symbol->flags |= segment_bits;
+            symbol->flags |= located;
         }
-        state.current_label = symbol;
-        return readword(reader);
+        step.label = symbol;
+        step.word = readword();
+        return step;
     }
     if (symbol && symbol->type == SymbolType::Bit) {
         if (symbol->value != location && pass == 1)
             report_error("Warning: Bit '%.*s' : redefined", sv_len(word), word.data());
         symbol->value = location;
-        state.current_label = symbol;
-        return readword(reader);
+        step.label = symbol;
+        step.word = readword();
+        return step;
     }
     if (symbol) {
-        state.current_label = nullptr;
-        known = symbol;
-        return word;
+        step.known = symbol;
+        return step;
     }
     if (column1) {
-        Symbol* label = symbol_insert(word, SymbolType::Label, location, no_action);
-        if (label) label->flags |= segment_bits;
-        state.current_label = label;
-        return readword(reader);
+        Symbol* label = symbol_insert(word, SymbolType::Label, location);
+        if (label) label->flags |= located;
+        step.label = label;
+        step.word = readword();
     }
-    return word;
+    return step;
 }
 
 // A one-byte instruction: any operand text is ignored.
@@ -112,17 +121,18 @@ void assemble_single_byte(const OpcodeEntry& fixed, uint32_t line_number, std::s
 }
 
 // An instruction of one form with a single expression operand.
-void assemble_one_operand(CharReader reader, const OpcodeEntry& fixed, uint32_t line_number,
+void assemble_one_operand(int pass, const OpcodeEntry& fixed, uint32_t line_number,
                           std::string_view text)
 {
     uint16_t location = location_counter();
-    uint16_t value = evaluate_expression(reader);
-    encode_instruction(location, fixed.opcode, fixed.length, value, 0, 0);
+    uint16_t value = evaluate_expression();
+    encode_instruction(pass,
+                       {location, fixed.opcode, fixed.length, value, 0, 0, bit_complemented()});
     list_line(location, fixed.length, line_number, text);
     location_counter() = static_cast<uint16_t>(location + fixed.length);
 }
 
-void assemble_mnemonic(CharReader reader, const Symbol* symbol, uint32_t line_number,
+void assemble_mnemonic(int pass, const Symbol* symbol, uint32_t line_number,
                        std::string_view text)
 {
     uint16_t location = location_counter();
@@ -137,41 +147,41 @@ void assemble_mnemonic(CharReader reader, const Symbol* symbol, uint32_t line_nu
         return;
     }
     if (fixed.length >= 2) {
-        assemble_one_operand(reader, fixed, line_number, text);
+        assemble_one_operand(pass, fixed, line_number, text);
         return;
     }
-    Operands operands = parse_operands(reader);
-    const OpcodeEntry* entry = select_entry(row, operands.mode);
+    Operands operands = parse_operands();
+    const OpcodeEntry* entry = select_entry(row, operands);
     if (!entry) {
         list_line(location, 0, line_number, text);
         return;
     }
     uint16_t value2 = operands.value2;
-    if (entry->opcode >= FIRST_CJNE && entry->opcode <= LAST_CJNE) {
+    if (is_cjne(entry->opcode)) {
         // Compare-and-jump takes its branch target as a third operand.
-        if (next_char(reader) != ',') {
+        if (next_char() != ',') {
             unget_char();
             report_error("comma expected before label [CJNE Reg,data,label]");
         }
-        value2 = evaluate_expression(reader);
+        value2 = evaluate_expression();
     }
-    encode_instruction(location, entry->opcode, entry->length, operands.value1, value2,
-                       state.operand_register);
+    encode_instruction(pass, {location, entry->opcode, entry->length, operands.value1, value2,
+                              operands.reg, bit_complemented()});
     list_line(location, entry->length, line_number, text);
     location_counter() = static_cast<uint16_t>(location + entry->length);
 }
 
 // An unknown statement word joined with the following operand text may name
 // an instruction form of fixed operand text, such as MOVC A,@A+DPTR.
-void two_word_attempt(CharReader reader, std::string_view first, uint32_t line_number,
+void two_word_attempt(int pass, std::string_view first, uint32_t line_number,
                       std::string_view text)
 {
     uint16_t location = location_counter();
     std::string joined(first);
-    skip_blanks(reader);
+    skip_blanks();
     size_t second_start = joined.size();
     for (;;) {
-        int c = next_char(reader);
+        int c = next_char();
         if (c == 0 || is_blank(c) || c == '#' || c == ';') {
             unget_char();
             break;
@@ -186,9 +196,9 @@ void two_word_attempt(CharReader reader, std::string_view first, uint32_t line_n
             assemble_single_byte(fixed, line_number, text);
             return;
         }
-        std::string_view hash = readword(reader);
+        std::string_view hash = readword();
         if (hash != "#") report_error(" # expected for const expressions");
-        assemble_one_operand(reader, fixed, line_number, text);
+        assemble_one_operand(pass, fixed, line_number, text);
         return;
     }
     report_error("String '%.*s %.*s' : Not recognised", sv_len(first), first.data(),
@@ -198,91 +208,83 @@ void two_word_attempt(CharReader reader, std::string_view first, uint32_t line_n
 
 }  // namespace
 
-bool line_is_skipped(std::string_view first_word)
+// A skipped branch hides such a line; a pending error mark needs the caret
+// position the word reader records, so that line takes the long way.
+bool list_comment_line(const char* line, uint32_t line_number, std::string_view text)
 {
-    if (!conditional.inside_if || !conditional.skipping) return false;
-    const Symbol* symbol = symbol_lookup(first_word);
-    // Only the block's own directives end a skipped branch; compared by
-    // action so lower-case forms and aliases count too.
-    return !(symbol && symbol->type == SymbolType::Psudoop &&
-             (symbol->handler == directive_else || symbol->handler == directive_elseif ||
-              symbol->handler == directive_endif));
-}
-
-bool handle_comment_line(std::string_view line, uint32_t line_number)
-{
-    size_t i = 0;
-    while (i < line.size() && line[i] != '\n' && is_blank(static_cast<unsigned char>(line[i])))
-        ++i;
-    if (i < line.size() && line[i] != ';' && line[i] != '*' && line[i] != '\n') return false;
-    // A pending error mark needs the caret position the word reader records.
-    if (state.line_has_error) return false;
-    if (conditional.inside_if && conditional.skipping) return true;  // skipped: not listed
-    list_source_line(location_counter(), line_number, line);
+    const char* p = line;
+    while (*p != '\n' && is_blank(static_cast<unsigned char>(*p))) ++p;
+    if (*p != ';' && *p != '*' && *p != '\n' && *p != '\0') return false;
+    if (line_has_error()) return false;
+    if (!skipping_lines()) list_line(location_counter(), 0, line_number, text);
     return true;
 }
 
-void process_statement(CharReader reader, int pass, uint32_t line_number, std::string_view text)
+bool line_is_skipped(std::string_view first_word)
+{
+    if (!skipping_lines()) return false;
+    // Only the block's own directives end a skipped branch.
+    return !ends_skipped_branch(symbol_lookup(first_word));
+}
+
+void process_expansion_line(int pass, uint32_t line_number, std::string_view text)
+{
+    if (!list_comment_line(current_text(), line_number, text))
+        process_statement(pass, line_number, text);
+}
+
+void process_statement(int pass, uint32_t line_number, std::string_view text)
 {
     bool column1 = false;
-    int first = skip_blanks(reader, &column1);
-    // Comment and blank lines are most of a large source: list them without
-    // reading words, unless a skipped branch must hide them (or a pending
-    // error mark needs the caret position the word reader records).
-    if ((first == ';' || first == '*' || first == 0) && !conditional.skipping &&
-        !state.line_has_error) {
-        // Nothing else on the line is read: the next text set replaces it.
-        list_line(location_counter(), 0, line_number, text);
-        return;
-    }
-    std::string_view word = readword(reader);
+    skip_blanks(&column1);
+    std::string_view word = readword();
     if (line_is_skipped(word)) {
-        skip_line(reader);
+        skip_line();
         return;
     }
     if (is_comment_or_empty(word)) {
         list_line(location_counter(), 0, line_number, text);
-        skip_line(reader);
+        skip_line();
         return;
     }
-    bool check_after_directive = false;
-    uint16_t pass1_value = 0;
     // The word points into the line, which stays as it is for the whole
     // statement; a label inserted under it copies the name.
-    Symbol* known = nullptr;
-    word = handle_label(reader, word, column1, pass, check_after_directive, pass1_value, known);
-    state.statement_start = location_counter();
+    LabelStep step = handle_label(word, column1, pass);
+    word = step.word;
+    Statement statement{pass, line_number, text, step.label, location_counter(), {}};
+    begin_line_bytes(statement.start);
     if (word == ":") {
-        word = readword(reader);
-        known = nullptr;
+        word = readword();
+        step.known = nullptr;
     }
     if (is_comment_or_empty(word)) {
         list_line(location_counter(), 0, line_number, text);
-        skip_line(reader);
+        skip_line();
         return;
     }
-    state.bit_complemented = false;
-    Symbol* symbol = known ? known : symbol_lookup(word);
+    clear_bit_complemented();
+    const Symbol* symbol = step.known ? step.known : symbol_lookup(word);
     if (!symbol) {
-        two_word_attempt(reader, word, line_number, text);
+        two_word_attempt(pass, word, line_number, text);
     } else {
         switch (symbol->type) {
         case SymbolType::Mnemonic:
-            assemble_mnemonic(reader, symbol, line_number, text);
+            assemble_mnemonic(pass, symbol, line_number, text);
             break;
         case SymbolType::Psudoop:
-            dispatch_directive(symbol, reader, pass, line_number, state.statement_start, text);
-            if (check_after_directive && state.current_label &&
-                state.current_label->value != pass1_value) {
+            statement.operands = reading_position();
+            dispatch_directive(symbol, statement);
+            if (step.check_after_directive && statement.label &&
+                statement.label->value != step.pass1_value) {
                 report_error("Label '%s' : Value differs in pass 2  %04x/%04x",
-                             state.current_label->name.c_str(), pass1_value,
-                             state.current_label->value);
+                             statement.label->name.c_str(), step.pass1_value,
+                             statement.label->value);
                 // Its row is already written; keep the mark off the next line.
-                state.line_has_error = false;
+                start_statement_mark();
             }
             break;
         case SymbolType::Macro:
-            expand_macro(reader, symbol, pass, line_number, text);
+            expand_macro(symbol, statement);
             break;
         case SymbolType::Label:
         case SymbolType::Const:
@@ -295,7 +297,7 @@ void process_statement(CharReader reader, int pass, uint32_t line_number, std::s
             break;
         }
     }
-    skip_line(reader);
+    skip_line();
 }
 
 }  // namespace koral

@@ -4,18 +4,23 @@
 #include <cstdint>
 #include <string_view>
 
-#include "lex/tokenizer.h"
-
 namespace koral {
 
-void process_statement(CharReader reader, int pass, uint32_t line_number,
-                       std::string_view text);
+// Assembles the line the tokenizer holds (set_text); text is the line as
+// the listing shows it. The caller has tried list_comment_line first.
+void process_statement(int pass, uint32_t line_number, std::string_view text);
+
+// One body line of a macro expansion, which the tokenizer holds: a comment
+// line is listed at once, anything else is a statement.
+void process_expansion_line(int pass, uint32_t line_number, std::string_view text);
 
 bool line_is_skipped(std::string_view first_word);
 
-// A comment or blank line of the source, handled without the tokenizer (most
-// lines of a large source are such lines). False when the line is anything
-// else, or needs the full statement processor; then nothing was done.
-bool handle_comment_line(std::string_view line, uint32_t line_number);
+// A comment or blank line is listed at once, without reading words: most
+// lines of a large source are such lines. Asked before a line goes to the
+// statement processor; false when the line is anything else, or needs the
+// statement processor, and then nothing was done.
+// The line ends at its line feed or a NUL, as the tokenizer reads it.
+bool list_comment_line(const char* line, uint32_t line_number, std::string_view text);
 
 }  // namespace koral

@@ -5,7 +5,6 @@
 
 #include "directives/directives.h"
 #include "directives/handlers.h"
-#include "driver/state.h"
 #include "lex/expression.h"
 #include "lex/tokenizer.h"
 #include "listing/diagnostics.h"
@@ -13,9 +12,9 @@
 
 namespace koral {
 
-ConditionalState conditional;
-
 namespace {
+
+ConditionalState conditional;
 
 void open_block(bool condition)
 {
@@ -25,43 +24,43 @@ void open_block(bool condition)
 
 // Any kind of record counts, even a label only used so far, a directive or
 // a mnemonic.
-bool name_is_known(CharReader reader)
+bool name_is_known()
 {
-    return symbol_lookup(readword(reader)) != nullptr;
+    return symbol_lookup(readword()) != nullptr;
 }
 
 }  // namespace
 
-uint16_t directive_if(uint16_t reader, uint16_t)
+uint16_t directive_if(Statement&)
 {
-    open_block(evaluate_expression(static_cast<CharReader>(reader)) != 0);
-    ++state.if_depth;
+    open_block(evaluate_expression() != 0);
+    ++conditional.if_depth;
     return 0;
 }
 
-uint16_t directive_ifdef(uint16_t reader, uint16_t)
+uint16_t directive_ifdef(Statement&)
 {
-    open_block(name_is_known(static_cast<CharReader>(reader)));
-    ++state.if_depth;
+    open_block(name_is_known());
+    ++conditional.if_depth;
     return 0;
 }
 
-uint16_t directive_ifndef(uint16_t reader, uint16_t)
+uint16_t directive_ifndef(Statement&)
 {
-    open_block(!name_is_known(static_cast<CharReader>(reader)));
-    ++state.if_depth;
+    open_block(!name_is_known());
+    ++conditional.if_depth;
     return 0;
 }
 
 // The condition is taken afresh: an earlier branch that was assembled does
 // not stop this one. The depth is not counted again, it is the same block.
-uint16_t directive_elseif(uint16_t reader, uint16_t)
+uint16_t directive_elseif(Statement&)
 {
-    open_block(evaluate_expression(static_cast<CharReader>(reader)) != 0);
+    open_block(evaluate_expression() != 0);
     return 0;
 }
 
-uint16_t directive_else(uint16_t, uint16_t)
+uint16_t directive_else(Statement&)
 {
     if (!conditional.inside_if) report_error("ELSE without if");
     conditional.skipping = !conditional.skipping;
@@ -70,12 +69,35 @@ uint16_t directive_else(uint16_t, uint16_t)
 
 // if_depth only feeds the end-of-pass check, so an extra ENDIF may drive it
 // negative and be reported there as an open block.
-uint16_t directive_endif(uint16_t, uint16_t)
+uint16_t directive_endif(Statement&)
 {
     if (!conditional.inside_if) report_error("ENDIF without if");
     conditional.inside_if = false;
-    --state.if_depth;
+    --conditional.if_depth;
     return 0;
+}
+
+void reset_conditional()
+{
+    conditional = {};
+}
+
+int open_conditional_depth()
+{
+    return conditional.if_depth;
+}
+
+bool skipping_lines()
+{
+    return conditional.inside_if && conditional.skipping;
+}
+
+bool ends_skipped_branch(const Symbol* symbol)
+{
+    // Compared by action, so lower-case forms and aliases count too.
+    return symbol && symbol->type == SymbolType::Psudoop &&
+           (symbol->handler.run == directive_else || symbol->handler.run == directive_elseif ||
+            symbol->handler.run == directive_endif);
 }
 
 }  // namespace koral

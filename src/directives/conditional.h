@@ -6,8 +6,11 @@ namespace koral {
 struct ConditionalState {
     bool inside_if = false;
     bool skipping = false;
+    int if_depth = 0;  // IF-family lines less ENDIFs, for the end-of-pass check
 };
 
-extern ConditionalState conditional;
+// No block is open at the start of a pass: an IF left open by pass 1 must
+// not make pass 2 skip the source from its first line.
+void reset_conditional();
 
 }  // namespace koral

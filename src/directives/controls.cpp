@@ -5,13 +5,12 @@
 
 #include "directives/directives.h"
 #include "directives/handlers.h"
-#include "driver/options.h"
-#include "driver/out_stream.h"
 #include "lex/expression.h"
 #include "lex/numbers.h"
 #include "lex/tokenizer.h"
 #include "listing/listing.h"
 #include "output/emit.h"
+#include "output/out_stream.h"
 #include "symbols/symbol_table.h"
 
 namespace koral {
@@ -20,125 +19,119 @@ uint16_t cross_reference_switch = 0;
 
 namespace {
 
-uint16_t operand(uint16_t reader)
+bool switch_operand()
 {
-    return evaluate_expression(static_cast<CharReader>(reader));
-}
-
-bool switch_operand(uint16_t reader)
-{
-    return operand(reader) != 0;
+    return evaluate_expression() != 0;
 }
 
 }  // namespace
 
 // Pass 1 only: the last title of the source is then on every page of the
 // pass-2 listing, the first page included.
-uint16_t directive_title(uint16_t reader, uint16_t pass)
+uint16_t directive_title(Statement& statement)
 {
-    if (pass != 1) return 0;
-    listing.page_title = std::string(read_rest(static_cast<CharReader>(reader)));
-    listing.has_title = true;
+    if (statement.pass != 1) return 0;
+    set_page_title(read_rest());
     return 0;
 }
 
-uint16_t directive_pagelength(uint16_t reader, uint16_t)
+uint16_t directive_pagelength(Statement&)
 {
-    listing.page_length = operand(reader);
-    listing.paging_enabled = true;
+    set_page_length(evaluate_expression());
+    set_paging(true);
     return 0;
 }
 
-uint16_t directive_pagewidth(uint16_t reader, uint16_t)
+uint16_t directive_pagewidth(Statement&)
 {
-    listing.page_width = operand(reader);
+    set_page_width(evaluate_expression());
     return 0;
 }
 
-uint16_t directive_page(uint16_t reader, uint16_t)
+uint16_t directive_page(Statement&)
 {
-    listing.paging_enabled = switch_operand(reader);
+    set_paging(switch_operand());
     return 0;
 }
 
-uint16_t directive_eject(uint16_t, uint16_t)
+uint16_t directive_eject(Statement&)
 {
     eject_page();
     return 0;
 }
 
 // LIST reads no operand, so LIST 0 still turns the listing on.
-uint16_t directive_list(uint16_t, uint16_t)
+uint16_t directive_list(Statement&)
 {
-    options.listing_enabled = true;
+    set_listing_enabled(true);
     return 0;
 }
 
-uint16_t directive_nolist(uint16_t, uint16_t)
+uint16_t directive_nolist(Statement&)
 {
-    options.listing_enabled = false;
+    set_listing_enabled(false);
     return 0;
 }
 
-uint16_t directive_gen(uint16_t reader, uint16_t)
+uint16_t directive_gen(Statement&)
 {
-    listing.list_expansions = switch_operand(reader);
+    set_list_expansions(switch_operand());
     return 0;
 }
 
-uint16_t directive_nogen(uint16_t, uint16_t)
+uint16_t directive_nogen(Statement&)
 {
-    listing.list_expansions = false;
+    set_list_expansions(false);
     return 0;
 }
 
-uint16_t directive_object(uint16_t reader, uint16_t)
+uint16_t directive_object(Statement&)
 {
-    options.object_enabled = switch_operand(reader);
+    set_object_enabled(switch_operand());
     return 0;
 }
 
-uint16_t directive_symbols(uint16_t reader, uint16_t)
+uint16_t directive_symbols(Statement&)
 {
-    options.symbols_to_console = switch_operand(reader);
+    set_symbols_to_console(switch_operand());
     return 0;
 }
 
-uint16_t directive_debug(uint16_t, uint16_t)
+uint16_t directive_debug(Statement&)
 {
-    options.debug_symbols = true;
+    set_debug_symbols(true);
     return 0;
 }
 
-uint16_t directive_xref(uint16_t reader, uint16_t)
+uint16_t directive_xref(Statement&)
 {
-    cross_reference_switch = operand(reader);
+    cross_reference_switch = evaluate_expression();
     return 0;
 }
 
-uint16_t directive_fillbyte(uint16_t reader, uint16_t)
+uint16_t directive_fillbyte(Statement&)
 {
-    fill_byte = static_cast<uint8_t>(operand(reader) & 0xFF);
+    set_fill_byte(static_cast<uint8_t>(evaluate_expression() & 0xFF));
     return 0;
 }
 
 // The operand is read in the base in force before it: BASE 10 after BASE 16
 // stays at sixteen.
-uint16_t directive_base(uint16_t reader, uint16_t)
+uint16_t directive_base(Statement&)
 {
-    default_base = operand(reader);
+    set_default_base(evaluate_expression());
     return 0;
 }
 
-uint16_t directive_print(uint16_t reader, uint16_t)
+uint16_t directive_print(Statement&)
 {
-    console().print("PRINT = %04x\n", static_cast<unsigned>(operand(reader)));
+    console().print("PRINT = %04x\n", static_cast<unsigned>(evaluate_expression()));
     return 0;
 }
 
 // The $ forms are entered at start-up already; the call only keeps the
 // directive meaningful and is a no-op.
-uint16_t directive_intel(uint16_t, uint16_t)
+uint16_t directive_intel(Statement&)
 {
     register_dollar_forms();
     return 0;
@@ -146,13 +139,16 @@ uint16_t directive_intel(uint16_t, uint16_t)
 
 // Every following word that names a directive runs that directive at once,
 // reading its operands from the same line: $MACROFILE NOLIST GEN 1.
-uint16_t directive_macrofile(uint16_t reader, uint16_t pass)
+uint16_t directive_macrofile(Statement& statement)
 {
     register_dollar_forms();
-    const auto source = static_cast<CharReader>(reader);
-    for (std::string_view word = readword(source); !word.empty(); word = readword(source)) {
+    for (std::string_view word = readword(); !word.empty(); word = readword()) {
         const Symbol* symbol = symbol_lookup(word);
-        if (symbol && symbol->type == SymbolType::Psudoop) symbol->handler(reader, pass);
+        if (symbol && symbol->type == SymbolType::Psudoop && symbol->handler.run) {
+            // Each directive's operands begin after its own word.
+            statement.operands = reading_position();
+            symbol->handler.run(statement);
+        }
     }
     return 0;
 }

@@ -12,27 +12,27 @@ namespace koral {
 
 namespace {
 
-constexpr uint16_t EMITTING_PASS = 2;
+constexpr int EMITTING_PASS = 2;
 
 // After an item: true when a comma announces another one. Anything else
 // ends the list and is left for the statement processor to discard.
-bool another_item(CharReader reader)
+bool another_item()
 {
-    return readword(reader) == ",";
+    return readword() == ",";
 }
 
 // The characters of a string item up to the closing quote or the end of the
 // line; returns the number of characters placed.
-uint16_t string_item(CharReader reader, uint16_t pass)
+uint16_t string_item(int pass)
 {
     uint16_t index = 0;
     for (;;) {
-        int c = next_char(reader);
+        int c = next_char();
         if (c == 0 || c == '"') break;
         if (c == '\\') {
             // A backslash quotes the next character, so \" does not end the
             // string; a backslash at the end of the line just ends it.
-            c = next_char(reader);
+            c = next_char();
             if (c == 0) break;
             c = escape_character(c);
         }
@@ -46,54 +46,51 @@ uint16_t string_item(CharReader reader, uint16_t pass)
 
 }  // namespace
 
-uint16_t define_bytes(uint16_t reader, uint16_t pass)
+uint16_t define_bytes(Statement& statement)
 {
-    const auto source = static_cast<CharReader>(reader);
     uint16_t total = 0;
     do {
         uint16_t size = 1;
         // readword has left the item's first non-blank character pending.
-        if (next_char(source) == '"') {
-            size = string_item(source, pass);
+        if (next_char() == '"') {
+            size = string_item(statement.pass);
         } else {
             unget_char();
-            const uint16_t value = evaluate_expression(source);
-            if (pass == EMITTING_PASS)
+            const uint16_t value = evaluate_expression();
+            if (statement.pass == EMITTING_PASS)
                 emit_byte(location_counter(), static_cast<uint8_t>(value & 0xFF));
         }
         location_counter() = static_cast<uint16_t>(location_counter() + size);
         total = static_cast<uint16_t>(total + size);
-    } while (another_item(source));
+    } while (another_item());
     return total;
 }
 
-uint16_t define_words(uint16_t reader, uint16_t pass)
+uint16_t define_words(Statement& statement)
 {
-    const auto source = static_cast<CharReader>(reader);
     uint16_t total = 0;
     do {
-        const uint16_t value = evaluate_expression(source);
+        const uint16_t value = evaluate_expression();
         // Low byte first: sources for this assembler rely on that order,
         // although instruction operands are stored high byte first.
-        if (pass == EMITTING_PASS) {
+        if (statement.pass == EMITTING_PASS) {
             emit_byte(location_counter(), static_cast<uint8_t>(value & 0xFF));
             emit_byte(static_cast<uint16_t>(location_counter() + 1),
                       static_cast<uint8_t>(value >> 8));
         }
         location_counter() = static_cast<uint16_t>(location_counter() + 2);
         total = static_cast<uint16_t>(total + 2);
-    } while (another_item(source));
+    } while (another_item());
     return total;
 }
 
-uint16_t define_storage(uint16_t reader, uint16_t pass)
+uint16_t define_storage(Statement& statement)
 {
-    const auto source = static_cast<CharReader>(reader);
-    const uint16_t count = evaluate_expression(source);
-    const bool filled = another_item(source);
-    const uint16_t fill = filled ? evaluate_expression(source) : 0;
+    const uint16_t count = evaluate_expression();
+    const bool filled = another_item();
+    const uint16_t fill = filled ? evaluate_expression() : 0;
 
-    if (filled && pass == EMITTING_PASS) {
+    if (filled && statement.pass == EMITTING_PASS) {
         // One byte per location; emit_byte itself reports the bytes that no
         // longer fit the line's byte buffer, and the object still gets them.
         for (uint16_t i = 0; i < count; ++i) {

@@ -3,13 +3,13 @@
 #include <array>
 #include <string_view>
 
+#include "directives/conditional.h"
 #include "directives/handlers.h"
+#include "directives/include.h"
 #include "directives/segments.h"
-#include "driver/state.h"
 #include "lex/expression.h"
+#include "listing/diagnostics.h"
 #include "listing/listing.h"
-#include "macro/macro.h"
-#include "symbols/definitions.h"
 #include "symbols/symbol_table.h"
 
 namespace koral {
@@ -21,7 +21,7 @@ enum class Cases : uint8_t { AsWritten, Both };
 struct DirectiveRow {
     std::string_view name;
     DirectiveClass cls;
-    SymbolHandler handler;
+    DirectiveHandler handler;
     Cases cases = Cases::Both;
 };
 
@@ -128,36 +128,49 @@ void register_dollar_forms()
     dollar_forms_registered = true;
 }
 
-void dispatch_directive(Symbol* symbol, CharReader reader, int pass, uint32_t line_number,
-                        uint16_t statement_start, std::string_view text)
+void dispatch_directive(const Symbol* symbol, Statement& statement)
 {
-    const auto code = static_cast<uint16_t>(reader);
-    const auto pass_code = static_cast<uint16_t>(pass);
+    const DirectiveHandler run = symbol->handler.run ? symbol->handler.run : no_action;
     switch (static_cast<DirectiveClass>(symbol->value)) {
     case DirectiveClass::ListBytes: {
-        const uint16_t count = symbol->handler(code, pass_code);
-        list_line(statement_start, count, line_number, text);
+        const uint16_t count = run(statement);
+        list_line(statement.start, count, statement.line_number, statement.text);
         break;
     }
     case DirectiveClass::ListValue: {
-        symbol->handler(code, pass_code);
-        const uint16_t value = state.current_label ? state.current_label->value : 0;
-        list_line(value, -1, line_number, text);
+        run(statement);
+        const uint16_t value = statement.label ? statement.label->value : 0;
+        list_line(value, -1, statement.line_number, statement.text);
         break;
     }
     case DirectiveClass::ListNewLocation:
-        symbol->handler(code, pass_code);
-        list_line(location_counter(), 0, line_number, text);
+        run(statement);
+        list_line(location_counter(), 0, statement.line_number, statement.text);
         break;
     case DirectiveClass::ListFirst:
     default:
-        list_line(location_counter(), 0, line_number, text);
-        symbol->handler(code, pass_code);
+        list_line(location_counter(), 0, statement.line_number, statement.text);
+        run(statement);
         // The row is already out, so the handler's messages stand after it;
         // left set, the mark would flag and echo the next, unrelated line.
-        state.line_has_error = false;
+        start_statement_mark();
         break;
     }
+}
+
+void directives_start_pass()
+{
+    reset_conditional();
+    reset_include_counters();
+}
+
+void reset_directives()
+{
+    dollar_forms_registered = false;
+    reset_segments();
+    next_free_segment = 2;
+    directives_start_pass();
+    cross_reference_switch = 0;
 }
 
 }  // namespace koral

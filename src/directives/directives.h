@@ -2,12 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
-
-#include "lex/tokenizer.h"
 
 namespace koral {
 
+class SourceFile;
+struct Statement;
 struct Symbol;
 
 enum class DirectiveClass : uint16_t {
@@ -20,19 +19,31 @@ enum class DirectiveClass : uint16_t {
 void register_directives();
 void register_dollar_forms();
 
-void dispatch_directive(Symbol* symbol, CharReader reader, int pass, uint32_t line_number,
-                        uint16_t statement_start, std::string_view text);
+// Runs the directive's handler and lists the statement before or after it,
+// as its class says.
+void dispatch_directive(const Symbol* symbol, Statement& statement);
 
-// INCLUDE limits are counted per pass: the pass driver calls this at the
-// start of each pass.
-void reset_include_counters();
+// The per-pass state of the directives (INCLUDE counts, the conditional
+// block); the pass driver calls this at the start of each pass.
+void directives_start_pass();
+
+// Warnings at the end of a pass: an IF block still open.
+int open_conditional_depth();
+
+// Inside a false branch of an IF block: lines other than the block's own
+// directives are skipped.
+bool skipping_lines();
+// Whether a symbol is ELSE, ELSEIF or ENDIF, which end a skipped branch.
+bool ends_skipped_branch(const Symbol* symbol);
+
+// INCLUDE hands each file it opens to the line loop through this.
+using IncludeLineReader = void (*)(SourceFile& file, int pass);
+void set_include_line_reader(IncludeLineReader reader);
 
 // The XREF setting; no cross-reference is produced from it.
 extern uint16_t cross_reference_switch;
 
-// Handlers that other subsystems recognise by identity.
-uint16_t directive_else(uint16_t reader, uint16_t pass);
-uint16_t directive_elseif(uint16_t reader, uint16_t pass);
-uint16_t directive_endif(uint16_t reader, uint16_t pass);
+// Back to the state before the first pass (a second run in one process).
+void reset_directives();
 
 }  // namespace koral

@@ -1,14 +1,14 @@
 // INCLUDE and $INCLUDE: the lines of another file are assembled at the place
 // of the directive, through the same line loop as the main source.
+#include "directives/include.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "directives/directives.h"
 #include "directives/handlers.h"
-#include "driver/passes.h"
-#include "driver/source_file.h"
-#include "driver/state.h"
+#include "lex/source_file.h"
 #include "lex/tokenizer.h"
 #include "listing/diagnostics.h"
 
@@ -23,6 +23,7 @@ constexpr int MAX_INCLUDE_OPENINGS = 10000;
 
 int include_depth = 0;
 int include_openings = 0;
+IncludeLineReader line_reader = nullptr;
 
 // "(:F1:PROG.INC)" -> "PROG.INC": the device between the two colons is
 // dropped, and the name runs to the closing bracket. Without a second colon
@@ -36,22 +37,6 @@ std::string convert_intel_name(std::string_view name)
     return std::string(name.substr(0, name.find(')')));
 }
 
-// The including line's reading position and reader, so that whoever reads
-// on after the directive (the statement processor, a $MACROFILE word loop,
-// a macro expansion) finds them as they were.
-struct ReaderPosition {
-    CharReader reader;
-    const char* text;
-    size_t offset;
-};
-
-void restore(const ReaderPosition& position)
-{
-    current_reader = position.reader;
-    set_text(position.text);
-    set_position(position.offset);
-}
-
 }  // namespace
 
 void reset_include_counters()
@@ -60,21 +45,23 @@ void reset_include_counters()
     include_openings = 0;
 }
 
-uint16_t directive_include(uint16_t reader, uint16_t pass)
+void set_include_line_reader(IncludeLineReader reader)
 {
-    const auto source = static_cast<CharReader>(reader);
-    const uint32_t saved_line_number = state.line_number;
+    line_reader = reader;
+}
 
-    const std::string_view field = read_field(source);
+uint16_t directive_include(Statement& statement)
+{
+    const std::string_view field = read_field();
     if (field.empty()) {
         report_error("open failure on INCLUDE file %s", "");
         return 0;
     }
     // The field is a view into the line, which the included lines replace.
     std::string name(field);
-    const ReaderPosition resume{current_reader, current_text(),
-                                static_cast<size_t>(field.data() - current_text()) +
-                                    field.size()};
+    // Whoever reads on after the directive (the statement processor, a
+    // $MACROFILE word loop, a macro expansion) finds the line as it was.
+    const TextPosition resume = reading_position();
 
     if (name.starts_with("(:")) {
         report_error("Convert Intel MDS Filename %s to DOS format", name.c_str());
@@ -96,22 +83,19 @@ uint16_t directive_include(uint16_t reader, uint16_t pass)
     }
     ++include_openings;
 
-    std::string saved_source_name = std::move(state.source_name);
-    state.source_name = name;
-    state.line_number = 0;
-    current_reader = CharReader::Line;
+    SourcePosition including = source_position();
+    set_source_position({name, 0});
     // The directive's row is out already; a conversion notice must not mark
     // the included file's first line as erroneous.
-    state.line_has_error = false;
+    start_statement_mark();
 
     ++include_depth;
-    read_source_lines(file, static_cast<int>(pass));
+    if (line_reader) line_reader(file, statement.pass);
     --include_depth;
 
-    state.line_number = saved_line_number;
     file.close();
-    state.source_name = std::move(saved_source_name);
-    restore(resume);
+    set_source_position(std::move(including));
+    restore_reading_position(resume);
     return 0;
 }
 

@@ -1,7 +1,7 @@
 // Location counters of the ten segments and the directives that move them.
 #include "directives/segments.h"
 
-#include "driver/state.h"
+#include "directives/handlers.h"
 #include "lex/expression.h"
 #include "lex/tokenizer.h"
 #include "listing/diagnostics.h"
@@ -20,13 +20,12 @@ constexpr uint16_t LAST_SEGMENT = SEGMENT_COUNT - 1;
 // A label on a segment line names the location it leads to, not the one the
 // statement processor gave it before the directive ran. The segment number
 // is replaced, the EQU mark kept.
-void move_label_to_location()
+void move_label_to_location(Symbol* label)
 {
-    Symbol* label = state.current_label;
     if (!label) return;
     label->value = location_counter();
-    label->flags = static_cast<uint16_t>((label->flags & FLAG_EQUATED) | FLAG_LOCATED |
-                                         (segment_table.current_segment << 2));
+    label->flags = static_cast<uint16_t>((label->flags & FLAG_EQUATED) |
+                                         located_flags(segment_table.current_segment));
 }
 
 void select_segment(uint16_t number)
@@ -34,9 +33,9 @@ void select_segment(uint16_t number)
     segment_table.current_segment = static_cast<uint8_t>(number);
 }
 
-void select_by_number(CharReader reader)
+void select_by_number()
 {
-    const uint16_t number = evaluate_expression(reader);
+    const uint16_t number = evaluate_expression();
     // 0 and 1 are reached only by name, so a numeric SEG cannot be confused
     // with CSEG or DSEG.
     if (number >= FIRST_NUMBERED_SEGMENT && number <= LAST_SEGMENT)
@@ -45,7 +44,7 @@ void select_by_number(CharReader reader)
         report_error("Invalid Segment Number, use Names");
 }
 
-void select_by_name(std::string_view name, uint16_t pass)
+void select_by_name(std::string_view name, int pass)
 {
     if (const Symbol* symbol = symbol_lookup(name)) {
         if (symbol->type == SymbolType::SegName && symbol->value < SEGMENT_COUNT)
@@ -75,12 +74,17 @@ void reset_segments()
 
 void register_segment_name(std::string_view name, uint16_t number)
 {
-    symbol_insert(name, SymbolType::SegName, number, no_action);
+    symbol_insert(name, SymbolType::SegName, number);
 }
 
-uint16_t directive_org(uint16_t reader, uint16_t)
+uint16_t current_location()
 {
-    const uint16_t value = evaluate_expression(static_cast<CharReader>(reader));
+    return location_counter();
+}
+
+uint16_t directive_org(Statement& statement)
+{
+    const uint16_t value = evaluate_expression();
     // A forward reference would place pass 1's code at 0xFFFF and shift
     // every later label; refusing keeps the counter running instead.
     if (expression_used_undefined()) {
@@ -94,38 +98,36 @@ uint16_t directive_org(uint16_t reader, uint16_t)
     if (segment.placed_size == 0) segment.start_address = value;
     segment.location = value;
     segment.block_start = value;
-    move_label_to_location();
+    move_label_to_location(statement.label);
     return 0;
 }
 
-uint16_t directive_cseg(uint16_t, uint16_t)
+uint16_t directive_cseg(Statement& statement)
 {
     select_segment(0);
-    move_label_to_location();
+    move_label_to_location(statement.label);
     return 0;
 }
 
-uint16_t directive_dseg(uint16_t, uint16_t)
+uint16_t directive_dseg(Statement& statement)
 {
     select_segment(1);
-    move_label_to_location();
+    move_label_to_location(statement.label);
     return 0;
 }
 
-uint16_t directive_seg(uint16_t reader, uint16_t pass)
+uint16_t directive_seg(Statement& statement)
 {
-    const auto source = static_cast<CharReader>(reader);
-    mark_position();
-    const std::string_view word = readword(source);
+    const std::string_view word = readword();
     if (word.empty()) {
         report_error("Segment Name expected");
     } else if (is_digit(static_cast<unsigned char>(word[0]))) {
-        reset_to_mark();
-        select_by_number(source);
+        restore_reading_position(statement.operands);
+        select_by_number();
     } else {
-        select_by_name(word, pass);
+        select_by_name(word, statement.pass);
     }
-    move_label_to_location();
+    move_label_to_location(statement.label);
     return 0;
 }
 

@@ -39,12 +39,8 @@ void register_segment_name(std::string_view name, uint16_t number);
 // reset, at most SEGMENT_COUNT (then no name is free).
 extern uint16_t next_free_segment;
 
-// Exact handlers of ORG, CSEG, DSEG and SEG/ASEG as stored in the directive
-// table; the statement processor recognises these lines by them.
-
-uint16_t directive_org(uint16_t reader, uint16_t pass);
-uint16_t directive_cseg(uint16_t reader, uint16_t pass);
-uint16_t directive_dseg(uint16_t reader, uint16_t pass);
-uint16_t directive_seg(uint16_t reader, uint16_t pass);
+// The location counter as a plain function, for whoever reads it through a
+// pointer (the expression evaluator's '$').
+uint16_t current_location();
 
 }  // namespace koral

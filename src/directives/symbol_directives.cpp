@@ -1,7 +1,6 @@
 // EQU (and =), SET, DATA and BIT: the line's label takes the value of an
 // expression instead of the location counter.
 #include "directives/handlers.h"
-#include "driver/state.h"
 #include "lex/expression.h"
 #include "listing/diagnostics.h"
 #include "symbols/symbol_table.h"
@@ -12,9 +11,9 @@ namespace {
 
 // Without a label there is nothing to define; the operand is left unread so
 // that it draws no second message.
-Symbol* label_for(const char* directive)
+Symbol* label_for(const Statement& statement, const char* directive)
 {
-    Symbol* label = state.current_label;
+    Symbol* label = statement.label;
     if (!label) report_error("label expected for %s", directive);
     return label;
 }
@@ -30,11 +29,11 @@ void assign(Symbol& label, uint16_t value)
 
 }  // namespace
 
-uint16_t directive_equ(uint16_t reader, uint16_t)
+uint16_t directive_equ(Statement& statement)
 {
-    Symbol* label = label_for("EQU");
+    Symbol* label = label_for(statement, "EQU");
     if (!label) return 0;
-    const uint16_t value = evaluate_expression(static_cast<CharReader>(reader));
+    const uint16_t value = evaluate_expression();
     // Only an earlier EQU-family value is a commitment; a code label being
     // re-made a constant was already reported by the statement processor.
     if ((label->flags & FLAG_EQUATED) && label->value != value)
@@ -44,26 +43,26 @@ uint16_t directive_equ(uint16_t reader, uint16_t)
     return 0;
 }
 
-uint16_t directive_set(uint16_t reader, uint16_t)
+uint16_t directive_set(Statement& statement)
 {
-    Symbol* label = label_for("SET");
-    if (label) assign(*label, evaluate_expression(static_cast<CharReader>(reader)));
+    Symbol* label = label_for(statement, "SET");
+    if (label) assign(*label, evaluate_expression());
     return 0;
 }
 
-uint16_t directive_data(uint16_t reader, uint16_t)
+uint16_t directive_data(Statement& statement)
 {
-    Symbol* label = label_for("DATA");
-    if (label) assign(*label, evaluate_expression(static_cast<CharReader>(reader)));
+    Symbol* label = label_for(statement, "DATA");
+    if (label) assign(*label, evaluate_expression());
     return 0;
 }
 
-uint16_t directive_bit(uint16_t reader, uint16_t)
+uint16_t directive_bit(Statement& statement)
 {
-    Symbol* label = label_for("BIT");
+    Symbol* label = label_for(statement, "BIT");
     if (!label) return 0;
     label->type = SymbolType::Bit;
-    assign(*label, evaluate_expression(static_cast<CharReader>(reader)));
+    assign(*label, evaluate_expression());
     return 0;
 }
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/out_stream.h"
 #include "lex/expression.h"
 #include "lex/tokenizer.h"
+#include "output/out_stream.h"
 
 namespace koral {
 
@@ -69,9 +69,13 @@ void apply_flag(std::string_view text, size_t at)
     char letter = text[at];
     switch (letter) {
     case '0': {
+        // Its messages go where the flags read so far send them.
+        ListingSettings now = options.listing;
+        now.stream = &console();
+        configure_listing(now);
         std::string expression(text.substr(at));
         set_text(expression.c_str());
-        options.load_offset = evaluate_expression(CharReader::Line);
+        options.object.load_offset = evaluate_expression();
         set_text("");
         break;
     }
@@ -80,24 +84,26 @@ void apply_flag(std::string_view text, size_t at)
     case 'h': print_usage();
     case 'I': options.intel_mode = true; break;
     case 'W':
-        options.bytes_per_line = leading_decimal(text.substr(at + 1));
-        options.pad_byte_columns = false;
+        options.listing.bytes_per_line = leading_decimal(text.substr(at + 1));
+        options.listing.pad_byte_columns = false;
         break;
-    case 'w': options.bytes_per_line = leading_decimal(text.substr(at + 1)); break;
-    case 'a': options.compact_errors = true; break;
-    case 'b': options.output_format = OutputFormat::Binary; break;
+    case 'w': options.listing.bytes_per_line = leading_decimal(text.substr(at + 1)); break;
+    case 'a': options.listing.compact_errors = true; break;
     case 'c': options.listing_to_console = true; break;
-    case 'd': options.debug_symbols = !options.debug_symbols; break;
-    case 'f': options.use_form_feed = !options.use_form_feed; break;
-    case 'i': options.output_format = OutputFormat::IntelHex; break;
-    case 'l': options.listing_enabled = !options.listing_enabled; break;
-    case 'm': options.output_format = OutputFormat::SRecord; break;
-    case 'n': options.sort_by_name = !options.sort_by_name; break;
-    case 'o': options.object_enabled = !options.object_enabled; break;
-    case 'p': options.print_whole_table = !options.print_whole_table; break;
-    case 's': options.symbols_to_console = !options.symbols_to_console; break;
-    case 'v': options.verbose_errors = false; break;
+    case 'd': options.object.debug_symbols = !options.object.debug_symbols; break;
+    case 'f': options.listing.use_form_feed = !options.listing.use_form_feed; break;
+    case 'l': options.listing.enabled = !options.listing.enabled; break;
+    case 'n': options.listing.sort_by_name = !options.listing.sort_by_name; break;
+    case 'o': options.object.enabled = !options.object.enabled; break;
+    case 'p': options.listing.print_whole_table = !options.listing.print_whole_table; break;
+    case 's': options.listing.symbols_to_console = !options.listing.symbols_to_console; break;
+    case 'v': options.listing.verbose_errors = false; break;
     default:
+        // The object formats' letters (-i, -b, -m) come from their table.
+        if (const OutputFormat* format = find_output_format(letter)) {
+            options.object.format = format;
+            break;
+        }
         error_stream().print("Unknown flag '%c'\n", letter);
         error_stream().flush();
         break;

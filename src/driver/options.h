@@ -1,34 +1,22 @@
-// Run options: set from the command line and the KORAL variable, some later
-// changed by source directives.
+// Run options: the flags of the command line and the KORAL variable. The
+// driver hands them to the listing and the object output before pass 1;
+// some are changed later by source directives, there.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "listing/listing.h"
+#include "output/emit.h"
+
 namespace koral {
 
-class OutStream;
-
-enum class OutputFormat : uint8_t { IntelHex = 0, Binary = 1, SRecord = 2 };
-
 struct Options {
-    uint16_t load_offset = 0;
-    OutStream* listing_stream = nullptr;  // the .lst file, or the console with -c
-    bool listing_to_console = false;
-    bool listing_enabled = true;
-    bool object_enabled = true;
-    bool symbols_to_console = false;
-    bool use_form_feed = true;
-    bool compact_errors = false;
-    bool pad_byte_columns = true;
-    uint16_t bytes_per_line = 6;
-    bool sort_by_name = false;
-    bool debug_symbols = false;
-    bool print_whole_table = false;
-    bool intel_mode = false;
-    bool verbose_errors = true;
-    OutputFormat output_format = OutputFormat::IntelHex;
+    ListingSettings listing;
+    ObjectSettings object;
+    bool listing_to_console = false;  // -c
+    bool intel_mode = false;          // -I: accepted, changes nothing
 };
 
 extern Options options;
@@ -49,5 +37,9 @@ std::string_view version_text();
 
 // The whole run; returns the exit status.
 int run_assembler(int argc, char** argv);
+
+// Every subsystem back to its state before a run, connected to the others;
+// a second run in one process (tests) starts from here.
+void reset_assembler();
 
 }  // namespace koral

@@ -1,17 +1,20 @@
 #include "driver/passes.h"
 
+#include <string>
+#include <string_view>
+
 #include "asm/statement.h"
-#include "directives/conditional.h"
 #include "directives/directives.h"
 #include "directives/segments.h"
 #include "driver/options.h"
-#include "driver/out_stream.h"
-#include "driver/state.h"
+#include "lex/expression.h"
+#include "lex/source_file.h"
 #include "lex/tokenizer.h"
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
 #include "macro/macro.h"
 #include "output/emit.h"
+#include "output/out_stream.h"
 #include "symbols/definitions.h"
 #include "symbols/symbol_table.h"
 
@@ -19,32 +22,48 @@ namespace koral {
 
 namespace {
 
+// Everything that is per pass starts afresh; the symbol table, the listing
+// settings, the macro store and the number base carry over.
 void start_pass(int pass)
 {
-    state.pass_number = pass;
-    print_pass_banner(pass);
+    listing_start_pass(pass);
     if (Symbol* symbol = symbol_lookup("_PASS")) symbol->value = static_cast<uint16_t>(pass);
-    if (pass == 2 && options.debug_symbols) write_debug_symbols(object_stream);
-    state.final_pass = pass == 2;
+    object_start_pass(pass);
+    evaluator_start_pass(pass);
     reset_segments();
-    state.line_number = 0;
-    state.macro_open_count = 0;
-    state.if_depth = 0;
-    // Every pass starts outside any block: an IF or MACRO left open by pass 1
-    // must not make pass 2 skip or swallow the source from its first line.
-    conditional = {};
-    recording_macro = false;
-    state.line_has_error = false;
-    reset_include_counters();
-    reset_macro_counters();
+    set_source_line(0);
+    directives_start_pass();
+    macros_start_pass();
+    start_statement_mark();
 }
 
 void end_pass()
 {
-    if (state.macro_open_count != 0) report_error("Warning : Open MACRO-ENDM Definition");
-    if (state.if_depth != 0) report_error("Warning : Open IF-ENDIF Definition");
+    if (open_macro_definitions() != 0) report_error("Warning : Open MACRO-ENDM Definition");
+    if (open_conditional_depth() != 0) report_error("Warning : Open IF-ENDIF Definition");
     // No row of its own follows these warnings.
-    state.line_has_error = false;
+    start_statement_mark();
+}
+
+// One line: text substitution when any DEFINE exists (on a copy: the
+// listing shows the line as read), then the macro recorder or the
+// statement processor.
+void process_line(std::string_view line, std::string& working, int pass, uint32_t number)
+{
+    const char* words = line.data();  // what the tokenizer reads
+    std::string_view text = line;     // what the listing shows
+    if (definitions_present) {
+        working.assign(line);
+        substitute_definitions(working);
+        words = working.c_str();
+        if (recording_macro()) text = working;
+    }
+    if (!recording_macro() && list_comment_line(words, number, text)) return;
+    set_text(words);
+    if (recording_macro())
+        record_macro_line(pass, number, text);
+    else
+        process_statement(pass, number, text);
 }
 
 }  // namespace
@@ -55,46 +74,28 @@ void read_source_lines(SourceFile& source, int pass)
     // line does not disturb that line.
     std::string storage;
     std::string working;
-    std::string original;
     std::string_view line;
+    uint32_t number = 0;
     source.rewind();
     while (source.read_line(storage, line)) {
-        ++state.line_number;
-        if (definitions_present) {
-            // Substitution edits a copy; the listing shows the line as read.
-            original.assign(line);
-            working.assign(line);
-            set_text(working.c_str());
-            substitute_definitions(current_reader, working);
-            set_text(working.c_str());
-            if (recording_macro)
-                record_macro_line(current_reader, pass, state.line_number, working);
-            else
-                process_statement(current_reader, pass, state.line_number, original);
-            continue;
-        }
-        if (!recording_macro && handle_comment_line(line, state.line_number)) continue;
-        set_text(line.data());
-        if (recording_macro)
-            record_macro_line(current_reader, pass, state.line_number, line);
-        else
-            process_statement(current_reader, pass, state.line_number, line);
+        set_source_line(++number);
+        process_line(line, working, pass, number);
     }
 }
 
 void run_passes(SourceFile& source)
 {
-    symbol_insert("_PASS", SymbolType::Const, 0, no_action);
-    options.listing_stream->write(version_text());
-    options.listing_stream->put('\n');
+    symbol_insert("_PASS", SymbolType::Const, 0);
+    OutStream* listing_out = listing_settings().stream;
+    listing_out->write(version_text());
+    listing_out->put('\n');
     for (int pass = 1; pass <= 2; ++pass) {
         start_pass(pass);
         read_source_lines(source, pass);
         end_pass();
     }
     source.close();
-    write_object_byte(0, 0, true);
-    if (!object_stream.close()) {
+    if (!finish_object_output()) {
         error_stream().write("File error closing .HEX file\n");
         error_stream().flush();
     }

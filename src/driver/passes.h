@@ -1,12 +1,9 @@
 // The two passes over the source and the line loop.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
-#include "driver/source_file.h"
-
 namespace koral {
+
+class SourceFile;
 
 void run_passes(SourceFile& source);
 

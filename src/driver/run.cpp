@@ -3,21 +3,26 @@
 #include <cstdlib>
 #include <string>
 
-#include "asm/encoder.h"
 #include "asm/instruction_set.h"
+#include "asm/statement.h"
 #include "directives/directives.h"
+#include "directives/handlers.h"
+#include "directives/segments.h"
 #include "driver/options.h"
-#include "driver/out_stream.h"
 #include "driver/passes.h"
-#include "driver/state.h"
 #include "lex/expression.h"
+#include "lex/numbers.h"
+#include "lex/source_file.h"
+#include "lex/tokenizer.h"
+#include "listing/diagnostics.h"
+#include "macro/macro.h"
 #include "output/emit.h"
+#include "output/out_stream.h"
+#include "symbols/definitions.h"
 #include "symbols/predefined.h"
 #include "symbols/symbol_table.h"
 
 namespace koral {
-
-AssemblerState state;
 
 namespace {
 
@@ -35,7 +40,7 @@ OutStream listing_file;
 void register_builtin_names(const char* argv0)
 {
     symbol_table_clear();
-    symbol_insert("_KORAL", SymbolType::Const, 1, no_action);
+    symbol_insert("_KORAL", SymbolType::Const, 1);
     register_dollar_forms();
     symbol_remove("DIV", true);  // DIV is the instruction, never an operator
     load_instruction_set(argv0);
@@ -49,19 +54,45 @@ void register_builtin_names(const char* argv0)
                           static_cast<uint16_t>(DirectiveClass::ListBytes), assemble_call);
 }
 
+void print_banner()
+{
+    console().print("- KORAL Macro Assembler %.*s\n", int(version_text().size()),
+                    version_text().data());
+}
+
 }  // namespace
+
+void reset_assembler()
+{
+    options = Options{};
+    symbol_table_clear();
+    reset_diagnostics();
+    reset_listing();
+    reset_object_output();
+    reset_evaluator();
+    reset_directives();
+    reset_macros();
+    reset_definitions();
+    set_default_base(10);
+    set_text("");
+    // The subsystems that hand work back to a higher one get it through
+    // these: INCLUDE to the line loop, an expansion line to the statement
+    // processor, '$' to the location counter.
+    set_include_line_reader(read_source_lines);
+    set_expansion_line_processor(process_expansion_line);
+    set_location_source(current_location);
+}
 
 int run_assembler(int argc, char** argv)
 {
-    options.listing_stream = &console();
+    reset_assembler();
     if (argc == 2) {
         std::string_view only = argv[1];
         if (only == "--help") {
             print_usage();
         }
         if (only == "--version") {
-            console().print("- KORAL Macro Assembler %.*s\n", int(version_text().size()),
-                            version_text().data());
+            print_banner();
             console().flush();
             return 0;
         }
@@ -78,10 +109,14 @@ int run_assembler(int argc, char** argv)
         }
     }
     if (const char* env = std::getenv("KORAL")) parse_flags(env);
-    if (!options.compact_errors)
-        console().print("- KORAL Macro Assembler %.*s\n", int(version_text().size()),
-                        version_text().data());
+    if (!options.listing.compact_errors) print_banner();
     if (argc <= 1) print_usage();
+
+    // Until the listing file is open, messages go to the console.
+    ListingSettings listing = options.listing;
+    listing.stream = &console();
+    configure_listing(listing);
+    configure_object_output(options.object);
 
     register_builtin_names(argc > 0 ? argv[0] : nullptr);
 
@@ -90,20 +125,19 @@ int run_assembler(int argc, char** argv)
     if (!source.open(source_name)) fail_open("input file", source_name);
 
     std::string listing_name = build_file_name(base, ".lst");
-    if (options.listing_to_console) {
-        options.listing_stream = &console();
-    } else {
+    if (!options.listing_to_console) {
         if (!listing_file.open(listing_name)) fail_open("list output file", listing_name);
-        options.listing_stream = &listing_file;
+        listing.stream = &listing_file;
+        configure_listing(listing);
     }
 
-    std::string object_name = build_file_name(base, object_extension(options.output_format));
-    if (!object_stream.open(object_name)) fail_open("hex output file", object_name);
+    std::string object_name = build_file_name(base, options.object.format->extension);
+    if (!object_file().open(object_name)) fail_open("hex output file", object_name);
 
-    state.source_name = source_name;
+    set_source_position({source_name, 0});
     run_passes(source);
     console().flush();
-    return state.error_count != 0 ? 4 : 0;
+    return error_count() != 0 ? 4 : 0;
 }
 
 }  // namespace koral

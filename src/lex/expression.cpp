@@ -1,8 +1,7 @@
 #include "lex/expression.h"
 
-#include "directives/segments.h"
-#include "driver/state.h"
 #include "lex/numbers.h"
+#include "lex/tokenizer.h"
 #include "listing/diagnostics.h"
 #include "symbols/symbol_table.h"
 
@@ -10,12 +9,27 @@ namespace koral {
 
 namespace {
 
+uint16_t no_location()
+{
+    return 0;
+}
+
+struct EvaluatorState {
+    bool undefined_used = false;
+    bool bit_result = false;
+    bool bit_complemented = false;
+    bool final_pass = false;
+    uint16_t (*location)() = no_location;
+};
+
+EvaluatorState evaluator;
+
 // The operator read after the last term and not yet applied.
 Symbol* pending_operator = nullptr;
 
 uint16_t op_bit(uint16_t a, uint16_t b)
 {
-    state.bit_result = true;
+    evaluator.bit_result = true;
     if (a >= 0x20 && a <= 0x2F) return static_cast<uint16_t>((a - 0x20) * 8 + b);
     if (a >= 0x80 && a <= 0xF0 && a % 8 == 0) return static_cast<uint16_t>(a + b);
     report_error("Invalid Bit address");
@@ -66,7 +80,7 @@ uint16_t op_mod(uint16_t a, uint16_t b)
 struct OperatorDef {
     std::string_view name;
     uint16_t precedence;
-    SymbolHandler handler;
+    OperatorHandler handler;
 };
 
 constexpr OperatorDef SYMBOL_OPERATORS[] = {
@@ -86,14 +100,14 @@ constexpr OperatorDef WORD_OPERATORS[] = {
     {"MOD", 11, op_mod},
 };
 
-uint16_t read_term(CharReader reader);
-uint16_t climb(CharReader reader, uint16_t left, uint16_t min_precedence);
+uint16_t read_term();
+uint16_t climb(uint16_t left, uint16_t min_precedence);
 
-Symbol* read_operator(CharReader reader)
+Symbol* read_operator()
 {
-    int c = skip_blanks(reader);
+    int c = skip_blanks();
     if (c == 0 || c == ',' || c == ';' || c == ')') return nullptr;
-    std::string_view word = readword(reader);
+    std::string_view word = readword();
     Symbol* symbol = symbol_lookup(word);
     if (!symbol) {
         report_error("String '%.*s' found where Operator expected", int(word.size()), word.data());
@@ -109,39 +123,39 @@ Symbol* read_operator(CharReader reader)
 }
 
 // A term and every operator binding tighter than min_precedence after it.
-uint16_t climb(CharReader reader, uint16_t left, uint16_t min_precedence)
+uint16_t climb(uint16_t left, uint16_t min_precedence)
 {
     while (pending_operator && pending_operator->value >= min_precedence) {
         Symbol* op = pending_operator;
-        uint16_t right = read_term(reader);
-        pending_operator = read_operator(reader);
+        uint16_t right = read_term();
+        pending_operator = read_operator();
         while (pending_operator && pending_operator->value > op->value)
-            right = climb(reader, right, static_cast<uint16_t>(op->value + 1));
-        left = op->handler(left, right);
+            right = climb(right, static_cast<uint16_t>(op->value + 1));
+        left = op->handler.apply(left, right);
     }
     return left;
 }
 
-uint16_t inner_expression(CharReader reader)
+uint16_t inner_expression()
 {
-    uint16_t left = read_term(reader);
-    pending_operator = read_operator(reader);
-    return climb(reader, left, 1);
+    uint16_t left = read_term();
+    pending_operator = read_operator();
+    return climb(left, 1);
 }
 
-uint16_t character_constant(CharReader reader)
+uint16_t character_constant()
 {
-    std::string_view word = readword(reader);
+    std::string_view word = readword();
     int c = 0;
     if (!word.empty()) {
         if (word[0] == '\\') {
-            std::string_view escaped = readword(reader);
+            std::string_view escaped = readword();
             c = escaped.empty() ? 0 : escape_character(static_cast<unsigned char>(escaped[0]));
         } else {
             c = static_cast<unsigned char>(word[0]);
         }
     }
-    if (next_char(reader) != '\'') unget_char();
+    if (next_char() != '\'') unget_char();
     // Characters are signed bytes: 0x80-0xFF give 0xFF80-0xFFFF.
     return static_cast<uint16_t>(static_cast<int8_t>(static_cast<uint8_t>(c)));
 }
@@ -152,8 +166,8 @@ uint16_t name_term(std::string_view word)
     if (!symbol) {
         // A forward reference: remembered as a label that is used but not
         // yet defined.
-        symbol_insert(word, SymbolType::Label, 0xFFFF, no_action);
-        state.undefined_used = true;
+        symbol_insert(word, SymbolType::Label, 0xFFFF);
+        evaluator.undefined_used = true;
         return 0xFFFF;
     }
     switch (symbol->type) {
@@ -161,11 +175,11 @@ uint16_t name_term(std::string_view word)
     case SymbolType::Const:
     case SymbolType::Bit:
         if (symbol->type == SymbolType::Label && symbol->flags == 0) {
-            state.undefined_used = true;
-            if (state.final_pass)
+            evaluator.undefined_used = true;
+            if (evaluator.final_pass)
                 report_error("Label '%.*s' : Undefined", int(word.size()), word.data());
         }
-        state.bit_result = symbol->type == SymbolType::Bit;
+        evaluator.bit_result = symbol->type == SymbolType::Bit;
         return symbol->value;
     default: {
         std::string_view type = symbol_type_name(symbol->type);
@@ -176,9 +190,9 @@ uint16_t name_term(std::string_view word)
     }
 }
 
-uint16_t read_term(CharReader reader)
+uint16_t read_term()
 {
-    std::string_view word = readword(reader);
+    std::string_view word = readword();
     if (word.empty() || word[0] == ';') {
         report_error("Value or Expression expected");
         if (word.empty())
@@ -191,39 +205,75 @@ uint16_t read_term(CharReader reader)
     // operators begins with a digit.
     if (is_digit(static_cast<unsigned char>(word[0]))) return parse_number(word);
     if (word == "~" || word == "not" || word == "NOT")
-        return static_cast<uint16_t>(~read_term(reader));
-    if (word == "-") return static_cast<uint16_t>(-read_term(reader));
-    if (word == "HIGH") return static_cast<uint16_t>((read_term(reader) >> 8) & 0xFF);
-    if (word == "LOW") return static_cast<uint16_t>(read_term(reader) & 0xFF);
+        return static_cast<uint16_t>(~read_term());
+    if (word == "-") return static_cast<uint16_t>(-read_term());
+    if (word == "HIGH") return static_cast<uint16_t>((read_term() >> 8) & 0xFF);
+    if (word == "LOW") return static_cast<uint16_t>(read_term() & 0xFF);
     if (word == "(") {
-        uint16_t value = inner_expression(reader);
-        std::string_view close = readword(reader);
+        uint16_t value = inner_expression();
+        std::string_view close = readword();
         if (close.empty() || close[0] != ')') report_error("Unmatched Bracket in expression");
         return value;
     }
     if (word == "/") {
-        state.bit_complemented = true;
-        word = readword(reader);
+        evaluator.bit_complemented = true;
+        word = readword();
         if (word.empty()) return parse_number(word);
     }
     int first = static_cast<unsigned char>(word[0]);
     if (is_letter(first) || first == '_') return name_term(word);
-    if (first == '$') return location_counter();
-    if (word == "'") return character_constant(reader);
+    if (first == '$') return evaluator.location();
+    if (word == "'") return character_constant();
     return parse_number(word);
 }
 
 }  // namespace
 
-uint16_t evaluate_expression(CharReader reader)
+uint16_t evaluate_expression()
 {
-    state.undefined_used = false;
-    return inner_expression(reader);
+    evaluator.undefined_used = false;
+    return inner_expression();
 }
 
 bool expression_used_undefined()
 {
-    return state.undefined_used;
+    return evaluator.undefined_used;
+}
+
+bool expression_is_bit()
+{
+    return evaluator.bit_result;
+}
+
+void clear_bit_result()
+{
+    evaluator.bit_result = false;
+}
+
+bool bit_complemented()
+{
+    return evaluator.bit_complemented;
+}
+
+void clear_bit_complemented()
+{
+    evaluator.bit_complemented = false;
+}
+
+void evaluator_start_pass(int pass)
+{
+    evaluator.final_pass = pass == 2;
+}
+
+void set_location_source(uint16_t (*location)())
+{
+    evaluator.location = location ? location : no_location;
+}
+
+void reset_evaluator()
+{
+    evaluator = EvaluatorState{};
+    pending_operator = nullptr;
 }
 
 void register_operators()

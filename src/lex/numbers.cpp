@@ -5,9 +5,9 @@
 
 namespace koral {
 
-uint16_t default_base = 10;
-
 namespace {
+
+uint16_t number_base = 10;
 
 constexpr size_t NUMBER_MAX_DIGITS = 49;
 
@@ -47,7 +47,7 @@ uint16_t parse_number(std::string_view word)
     if (base != 0) {
         word.remove_suffix(1);
     } else {
-        base = default_base;
+        base = number_base;
         if (!is_digit(last)) report_error("character '%c' found while reading number base", last);
     }
     uint16_t value = 0;
@@ -61,6 +61,16 @@ uint16_t parse_number(std::string_view word)
         value = static_cast<uint16_t>(value * base + static_cast<unsigned>(digit));
     }
     return value;
+}
+
+uint16_t default_base()
+{
+    return number_base;
+}
+
+void set_default_base(uint16_t base)
+{
+    number_base = base;
 }
 
 int escape_character(int c)

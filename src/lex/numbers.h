@@ -6,7 +6,10 @@
 
 namespace koral {
 
-extern uint16_t default_base;  // set by BASE, never reset between passes
+// The base of numbers without a suffix: 10 until BASE changes it; never
+// reset between the passes.
+uint16_t default_base();
+void set_default_base(uint16_t base);
 
 uint16_t parse_number(std::string_view word);
 int escape_character(int c);

@@ -4,8 +4,6 @@
 
 namespace koral {
 
-CharReader current_reader = CharReader::Line;
-
 namespace {
 
 // Tokenizer state for the whole run. The text is read in place: words are
@@ -19,13 +17,12 @@ struct TokenizerState {
     bool pending = false;
     size_t mark = 0;
     size_t word_start = 0;
-    CharReader saved_reader = CharReader::Line;
 };
 
 TokenizerState tok;
 
-// Both readers read the current text one byte at a time; a newline or the
-// terminator is the end of the line and keeps being delivered as 0.
+// The current text is read one byte at a time; a newline or the terminator
+// is the end of the line and keeps being delivered as 0.
 int read_text_char()
 {
     if (tok.at_end) return 0;
@@ -67,7 +64,7 @@ size_t text_offset()
     return tok.pos;
 }
 
-int next_char(CharReader)
+int next_char()
 {
     if (tok.pending) {
         tok.pending = false;
@@ -108,15 +105,20 @@ void set_position(size_t offset)
     tok.at_end = false;
 }
 
-void push_reader(CharReader reader)
+TextPosition reading_position()
 {
-    tok.saved_reader = current_reader;
-    current_reader = reader;
+    size_t offset = (tok.pending && tok.last_advanced) ? tok.pos - 1 : tok.pos;
+    return {tok.text, offset};
 }
 
-void pop_reader()
+void restore_reading_position(TextPosition position)
 {
-    current_reader = tok.saved_reader;
+    tok.text = position.text;
+    tok.pos = position.offset;
+    tok.pending = false;
+    tok.at_end = false;
+    tok.last = 0;
+    tok.last_advanced = false;
 }
 
 bool is_two_char_operator(int first, int second)
@@ -182,7 +184,7 @@ size_t skip_inline_blanks(size_t p)
 
 // The word layer scans the text directly; the result is the same as
 // reading it character by character through next_char.
-int skip_blanks(CharReader, bool* no_blank_skipped)
+int skip_blanks(bool* no_blank_skipped)
 {
     size_t p;
     if (!next_position(p)) {
@@ -196,7 +198,7 @@ int skip_blanks(CharReader, bool* no_blank_skipped)
     return tok.last;
 }
 
-std::string_view readword(CharReader)
+std::string_view readword()
 {
     size_t p;
     if (!next_position(p)) {
@@ -227,15 +229,15 @@ std::string_view readword(CharReader)
     return std::string_view(text + start, length);
 }
 
-bool more_on_line(CharReader reader)
+bool more_on_line()
 {
     mark_position();
-    int c = skip_blanks(reader);
+    int c = skip_blanks();
     reset_to_mark();
     return c != 0;
 }
 
-void skip_line(CharReader)
+void skip_line()
 {
     // Straight to the end of the line: most of a source is comments.
     if (!tok.at_end) {
@@ -252,19 +254,19 @@ namespace {
 
 // The run of characters from the next non-blank one, up to a blank
 // (stop_at_blank) or the end of the line, which stays pending.
-std::string_view read_run(CharReader reader, bool stop_at_blank)
+std::string_view read_run(bool stop_at_blank)
 {
-    int c = skip_blanks(reader);
+    int c = skip_blanks();
     if (c == 0) {
-        next_char(reader);
+        next_char();
         return {};
     }
-    next_char(reader);
+    next_char();
     size_t start = last_char_offset();
     tok.word_start = start;
     size_t length = 1;
     for (;;) {
-        c = next_char(reader);
+        c = next_char();
         if (c == 0 || (stop_at_blank && is_blank(c))) break;
         ++length;
     }
@@ -274,16 +276,16 @@ std::string_view read_run(CharReader reader, bool stop_at_blank)
 
 }  // namespace
 
-std::string_view read_field(CharReader reader)
+std::string_view read_field()
 {
-    std::string_view field = read_run(reader, true);
-    if (!field.empty()) skip_blanks(reader);
+    std::string_view field = read_run(true);
+    if (!field.empty()) skip_blanks();
     return field;
 }
 
-std::string_view read_rest(CharReader reader)
+std::string_view read_rest()
 {
-    return read_run(reader, false);
+    return read_run(false);
 }
 
 size_t word_start_offset()

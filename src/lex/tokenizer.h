@@ -1,5 +1,7 @@
-// Splits the current line into words. Two layers: a character layer over an
-// exchangeable reader with one character of push-back, and a word layer.
+// Splits the current line into words. Two layers: a character layer with one
+// character of push-back over the text set by set_text, and a word layer.
+// There is one tokenizer: a statement, its directive handler and the
+// expression evaluator all read on from where the previous reader stopped.
 #pragma once
 
 #include <array>
@@ -8,13 +10,6 @@
 #include <string_view>
 
 namespace koral {
-
-// Which reader delivers characters. Both read the text set by set_text; the
-// expansion reader marks that the text is a macro expansion line, so ENDM
-// can tell whether it ends an expansion.
-enum class CharReader : uint8_t { Line = 0, Expansion = 1 };
-
-extern CharReader current_reader;
 
 // Character classes (7-bit; bytes 0x80-0xFF belong to no class). One table
 // lookup per test: the word readers classify every character of the source.
@@ -63,7 +58,7 @@ constexpr bool is_punctuation(int c) { return char_class::has(c, char_class::PUN
 void set_text(const char* text);  // NUL-terminated; a '\n' also ends the line
 const char* current_text();
 size_t text_offset();
-int next_char(CharReader reader);  // 0 at the end of the line
+int next_char();  // 0 at the end of the line
 void unget_char();
 void drop_pushback();
 void mark_position();
@@ -71,17 +66,25 @@ void reset_to_mark();
 // Moves the read position back to an offset of the current text (before a
 // word that was read but must be left unread).
 void set_position(size_t offset);
-void push_reader(CharReader reader);
-void pop_reader();
+
+// Where reading would go on: the text and the offset of the next character
+// to be delivered. Whoever reads another text in between (an INCLUDE, a
+// macro expansion) puts the tokenizer back with restore_reading_position.
+struct TextPosition {
+    const char* text = "";
+    size_t offset = 0;
+};
+TextPosition reading_position();
+void restore_reading_position(TextPosition position);
 
 // Word layer. Returned views point into the current text and stay valid until
 // the text is changed or replaced.
-std::string_view readword(CharReader reader);
-int skip_blanks(CharReader reader, bool* no_blank_skipped = nullptr);
-bool more_on_line(CharReader reader);
-void skip_line(CharReader reader);
-std::string_view read_field(CharReader reader);
-std::string_view read_rest(CharReader reader);
+std::string_view readword();
+int skip_blanks(bool* no_blank_skipped = nullptr);
+bool more_on_line();
+void skip_line();
+std::string_view read_field();
+std::string_view read_rest();
 bool is_two_char_operator(int first, int second);
 
 // Offset of the first character of the word read last (for the caret line).

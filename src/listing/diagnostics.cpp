@@ -4,14 +4,22 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <utility>
 
-#include "driver/options.h"
-#include "driver/out_stream.h"
-#include "driver/state.h"
+#include "listing/listing.h"
+#include "output/out_stream.h"
 
 namespace koral {
 
 namespace {
+
+struct DiagnosticsState {
+    uint32_t error_count = 0;  // 32-bit: 65,536 errors must not read as none
+    bool line_has_error = false;
+    SourcePosition position;
+};
+
+DiagnosticsState diagnostics;
 
 // Formats into a string; messages quote user names, which have no length
 // limit, so a fixed buffer would cut them.
@@ -40,8 +48,10 @@ std::string message_prefix()
 {
     std::array<char, 64> number{};
     // Line numbers are 32-bit: "%04d" only sets the minimum width.
-    std::snprintf(number.data(), number.size(), "%04u", static_cast<unsigned>(state.line_number));
-    if (options.compact_errors) return state.source_name + ":" + number.data() + ":ERROR ";
+    std::snprintf(number.data(), number.size(), "%04u",
+                  static_cast<unsigned>(diagnostics.position.line));
+    if (listing_settings().compact_errors)
+        return diagnostics.position.file + ":" + number.data() + ":ERROR ";
     return std::string("** ERROR Line ") + number.data() + " ";
 }
 
@@ -49,19 +59,55 @@ std::string message_prefix()
 
 void report_error(const char* format, ...)
 {
-    state.line_has_error = true;
+    diagnostics.line_has_error = true;
 
     va_list args;
     va_start(args, format);
     std::string line = message_prefix() + format_message(format, args) + "\n";
     va_end(args);
 
-    OutStream* listing_out = options.listing_stream;
-    if (options.listing_enabled && listing_out != nullptr) listing_out->write(line);
+    const ListingSettings& settings = listing_settings();
+    OutStream* listing_out = settings.stream;
+    if (settings.enabled && listing_out != nullptr) listing_out->write(line);
     // With -c the listing is the console: the message must not appear twice.
     if (listing_out != &console()) console().write(line);
 
-    ++state.error_count;
+    ++diagnostics.error_count;
+}
+
+bool line_has_error()
+{
+    return diagnostics.line_has_error;
+}
+
+void start_statement_mark()
+{
+    diagnostics.line_has_error = false;
+}
+
+uint32_t error_count()
+{
+    return diagnostics.error_count;
+}
+
+const SourcePosition& source_position()
+{
+    return diagnostics.position;
+}
+
+void set_source_position(SourcePosition position)
+{
+    diagnostics.position = std::move(position);
+}
+
+void set_source_line(uint32_t line)
+{
+    diagnostics.position.line = line;
+}
+
+void reset_diagnostics()
+{
+    diagnostics = DiagnosticsState{};
 }
 
 }  // namespace koral

@@ -10,51 +10,40 @@
 #include <string>
 #include <string_view>
 
-#include "driver/options.h"
-#include "driver/out_stream.h"
-#include "driver/state.h"
 #include "lex/tokenizer.h"
+#include "listing/diagnostics.h"
 #include "output/emit.h"
+#include "output/hex_digits.h"
+#include "output/out_stream.h"
 
 namespace koral {
-
-ListingState listing;
 
 namespace {
 
 constexpr char FORM_FEED = 12;
+
+ListingSettings settings;
+ListingState listing;
+int listing_pass = 0;
 
 // The options accept any -w value; a row must hold at least one byte or a
 // multi-row statement would never end, and more than LineBytes can hold
 // would only print blank columns.
 int bytes_per_row()
 {
-    return std::clamp<int>(options.bytes_per_line, 1, LINE_BYTES_SIZE);
+    return std::clamp<int>(settings.bytes_per_line, 1, LINE_BYTES_SIZE);
 }
 
 bool is_listing_stream(const OutStream& out)
 {
-    return &out == options.listing_stream;
+    return &out == settings.stream;
 }
 
 // Fill so that the text starts at a multiple of 8: tabs in the source then
 // line up in the listing as they did in the editor.
-void pad_to_tab(OutStream& out, int per_row)
+int tab_fill(int per_row)
 {
-    if (options.pad_byte_columns) out.spaces(8 - (2 * per_row + 11) % 8);
-}
-
-// Rows are formatted straight into the stream's buffer: a listing has one
-// row per source line, so this is the hottest output path.
-// Four hexadecimal digits (addresses are 16-bit).
-char* put_hex4(char* p, uint16_t value)
-{
-    static constexpr char DIGITS[] = "0123456789abcdef";
-    p[0] = DIGITS[(value >> 12) & 15];
-    p[1] = DIGITS[(value >> 8) & 15];
-    p[2] = DIGITS[(value >> 4) & 15];
-    p[3] = DIGITS[value & 15];
-    return p + 4;
+    return settings.pad_byte_columns ? 8 - (2 * per_row + 11) % 8 : 0;
 }
 
 constexpr std::array<char, 200> build_digit_pairs()
@@ -87,40 +76,32 @@ char* put_dec4(char* p, uint32_t value)
     return end;
 }
 
-// Copies text with each newline written as CR LF.
+// Copies a row's text, its line feed written as CR LF. A row's text is one
+// line: a line feed can only be its last character.
 char* put_text(char* p, std::string_view text)
 {
-    const char* t = text.data();
     size_t n = text.size();
-    while (n > 0) {
-        const void* nl = std::memchr(t, '\n', n);
-        size_t k = nl ? static_cast<size_t>(static_cast<const char*>(nl) - t) : n;
-        std::memcpy(p, t, k);
-        p += k;
-        t += k;
-        n -= k;
-        if (nl) {
-            *p++ = '\r';
-            *p++ = '\n';
-            ++t;
-            --n;
-        }
+    const bool newline = n > 0 && text[n - 1] == '\n';
+    if (newline) --n;
+    std::memcpy(p, text.data(), n);
+    p += n;
+    if (newline) {
+        *p++ = '\r';
+        *p++ = '\n';
     }
     return p;
 }
 
-int tab_fill(int per_row)
+// The one row layout: address field, the given bytes, blank columns for the
+// rest, the tab fill, the number field (marked >NNNN< on an erroneous
+// line) and the text. Formatted straight into the stream's buffer: a
+// listing has one row per source line, so this is the hottest output path,
+// and it is inlined into its callers.
+[[gnu::always_inline]] inline void write_row(OutStream& out, uint16_t address, char address_mark,
+                                             const uint8_t* bytes, int in_row, int per_row,
+                                             uint32_t number, std::string_view text, bool marked)
 {
-    return options.pad_byte_columns ? 8 - (2 * per_row + 11) % 8 : 0;
-}
-
-// One row: address field, the given bytes, blank columns for the rest, the
-// tab fill, the number field and the text.
-void write_row(OutStream& out, uint16_t address, char address_mark, const uint8_t* bytes,
-               int in_row, int per_row, uint32_t number, std::string_view text, bool marked)
-{
-    static constexpr char DIGITS[] = "0123456789abcdef";
-    size_t worst = 5 + 2 * static_cast<size_t>(per_row) + 8 + 16 + 2 * text.size();
+    size_t worst = 5 + 2 * static_cast<size_t>(per_row) + 8 + 16 + text.size() + 1;
     if (worst > OutStream::CLAIM_LIMIT) {
         // Only absurd -w values or huge texts get here.
         out.hex(address, 4);
@@ -136,11 +117,9 @@ void write_row(OutStream& out, uint16_t address, char address_mark, const uint8_
     char* p = out.claim(worst);
     p = put_hex4(p, address);
     *p++ = address_mark;
-    for (int i = 0; i < in_row; ++i) {
-        *p++ = DIGITS[bytes[i] >> 4];
-        *p++ = DIGITS[bytes[i] & 15];
-    }
-    size_t blanks = 2 * static_cast<size_t>(per_row - in_row) + static_cast<size_t>(tab_fill(per_row));
+    for (int i = 0; i < in_row; ++i) p = put_hex2(p, bytes[i]);
+    size_t blanks =
+        2 * static_cast<size_t>(per_row - in_row) + static_cast<size_t>(tab_fill(per_row));
     std::memset(p, ' ', blanks);
     p += blanks;
     *p++ = marked ? '>' : ' ';
@@ -154,18 +133,10 @@ void write_row(OutStream& out, uint16_t address, char address_mark, const uint8_
 // tabs are copied so that the caret lines up whatever the tab width.
 void write_pointer_line(OutStream& out, int per_row, std::string_view text)
 {
-    out.spaces(5 + 2 * per_row);
-    pad_to_tab(out, per_row);
-    out.spaces(6);
+    out.spaces(5 + 2 * per_row + tab_fill(per_row) + 6);
     size_t offset = word_start_offset();
     for (size_t i = 0; i < offset; ++i) out.put(i < text.size() && text[i] == '\t' ? '\t' : ' ');
     out.write("^\n");
-}
-
-void write_plain_row(OutStream& out, uint16_t address, bool value_row, uint32_t number,
-                     std::string_view text, bool marked, int per_row)
-{
-    write_row(out, address, value_row ? '=' : ' ', nullptr, 0, per_row, number, text, marked);
 }
 
 void write_byte_rows(OutStream& out, uint16_t address, int count, uint32_t number,
@@ -178,11 +149,18 @@ void write_byte_rows(OutStream& out, uint16_t address, int count, uint32_t numbe
         const int first = row * per_row;
         const int in_row = std::min(remaining, per_row);
         write_row(out, static_cast<uint16_t>(address + first), ' ',
-                  line_bytes.data() + first, in_row, per_row, number,
+                  line_bytes().data() + first, in_row, per_row, number,
                   row == 0 ? text : std::string_view("*\n"), marked);
         remaining -= per_row;
         if (is_listing_stream(out)) page_line_done();
     }
+}
+
+// Later statements of a macro expansion carry the text "+"; they are shown
+// only when they generate bytes or expansions are listed.
+bool is_suppressed(int count, std::string_view text)
+{
+    return count == 0 && !text.empty() && text.front() == '+' && !listing.list_expansions;
 }
 
 constexpr std::array<std::string_view, 7> DAY_NAMES = {"Sun", "Mon", "Tue", "Wed",
@@ -205,6 +183,64 @@ bool source_date_epoch(std::time_t& result)
 }
 
 }  // namespace
+
+void configure_listing(const ListingSettings& new_settings)
+{
+    settings = new_settings;
+}
+
+const ListingSettings& listing_settings()
+{
+    return settings;
+}
+
+const ListingState& listing_state()
+{
+    return listing;
+}
+
+void set_listing_enabled(bool enabled)
+{
+    settings.enabled = enabled;
+}
+
+void set_symbols_to_console(bool enabled)
+{
+    settings.symbols_to_console = enabled;
+}
+
+void set_page_title(std::string_view title)
+{
+    listing.page_title = std::string(title);
+    listing.has_title = true;
+}
+
+void set_page_length(uint16_t length)
+{
+    listing.page_length = length;
+}
+
+void set_page_width(uint16_t width)
+{
+    listing.page_width = width;
+}
+
+void set_paging(bool enabled)
+{
+    listing.paging_enabled = enabled;
+}
+
+void set_list_expansions(bool enabled)
+{
+    listing.list_expansions = enabled;
+}
+
+void reset_listing()
+{
+    settings = ListingSettings{};
+    listing = ListingState{};
+    listing_pass = 0;
+}
 
 std::string header_date_text(const std::tm& time)
 {
@@ -248,7 +284,7 @@ bool page_full()
 void page_start()
 {
     if (!listing.paging_enabled || listing.lines_on_page != 0) return;
-    if (options.listing_stream != nullptr) print_page_header(*options.listing_stream);
+    if (settings.stream != nullptr) print_page_header(*settings.stream);
     // The header counts as a line even when there is no title to print.
     listing.lines_on_page = 1;
 }
@@ -256,15 +292,15 @@ void page_start()
 void page_line_done()
 {
     if (listing.paging_enabled) ++listing.lines_on_page;
-    if (listing.page_length > 0 && page_full() && options.listing_enabled &&
-        state.pass_number == 2 && options.listing_stream != nullptr)
-        page_throw(*options.listing_stream);
+    if (listing.page_length > 0 && page_full() && settings.enabled && listing_pass == 2 &&
+        settings.stream != nullptr)
+        page_throw(*settings.stream);
 }
 
 void page_throw(OutStream& out)
 {
     if (!listing.paging_enabled) return;
-    if (options.use_form_feed) {
+    if (settings.use_form_feed) {
         out.put(FORM_FEED);
         out.put('\n');
     } else if (listing.page_length > 0) {
@@ -281,18 +317,19 @@ void page_throw(OutStream& out)
 
 void print_page_header(OutStream& out)
 {
-    if (!options.listing_enabled || state.pass_number == 1 || !listing.has_title) return;
+    if (!settings.enabled || listing_pass == 1 || !listing.has_title) return;
     const int width = std::max(0, static_cast<int>(listing.page_width) - 60);
     const std::string date = current_header_date();
-    out.print("FILE %-12s TITLE %-*.*s %s   PAGE %d\n", state.source_name.c_str(), width, width,
-              listing.page_title.c_str(), date.c_str(), static_cast<int>(listing.page_number));
+    out.print("FILE %-12s TITLE %-*.*s %s   PAGE %d\n", source_position().file.c_str(), width,
+              width, listing.page_title.c_str(), date.c_str(),
+              static_cast<int>(listing.page_number));
     out.put('\n');
 }
 
 void eject_page()
 {
-    if (options.listing_enabled && state.pass_number == 2 && options.listing_stream != nullptr)
-        page_throw(*options.listing_stream);
+    if (settings.enabled && listing_pass == 2 && settings.stream != nullptr)
+        page_throw(*settings.stream);
 }
 
 void format_list_line(OutStream& out, uint16_t address, int count, uint32_t number,
@@ -302,34 +339,32 @@ void format_list_line(OutStream& out, uint16_t address, int count, uint32_t numb
     if (to_listing) page_start();
 
     const int per_row = bytes_per_row();
-    const bool marked = state.line_has_error;
-    // Later statements of a macro expansion carry the text "+"; they are shown
-    // only when they generate bytes or expansions are listed.
-    const bool suppressed = !text.empty() && text.front() == '+' && count == 0 &&
-                            !listing.list_expansions;
-    if (!suppressed) {
+    const bool marked = line_has_error();
+    if (!is_suppressed(count, text)) {
         if (count > 0) {
             write_byte_rows(out, address, count, number, text, marked, per_row);
         } else {
-            write_plain_row(out, address, count == -1, number, text, marked, per_row);
+            write_row(out, address, count == -1 ? '=' : ' ', nullptr, 0, per_row, number, text,
+                      marked);
             if (to_listing) page_line_done();
         }
     }
-    if (marked && options.verbose_errors) write_pointer_line(out, per_row, text);
+    if (marked && settings.verbose_errors) write_pointer_line(out, per_row, text);
 }
 
 void list_line(uint16_t address, int count, uint32_t number, std::string_view text)
 {
     // Pass 1 lists nothing; only an erroneous line is echoed.
-    if (state.pass_number == 1 && !state.line_has_error) return;
-    OutStream* out = options.listing_stream;
-    if (options.listing_enabled && state.pass_number != 1 && out != nullptr) {
+    const bool marked = line_has_error();
+    if (listing_pass == 1 && !marked) return;
+    OutStream* out = settings.stream;
+    if (settings.enabled && listing_pass != 1 && out != nullptr) {
         const int per_row = bytes_per_row();
         // One unmarked row without paging (most statements): straight to the
         // row writer. Macro "+" rows without bytes need the general path.
-        if (!state.line_has_error && !listing.paging_enabled && count >= -1 &&
-            count <= per_row && !(count == 0 && !text.empty() && text.front() == '+')) {
-            write_row(*out, address, count == -1 ? '=' : ' ', line_bytes.data(),
+        if (!marked && !listing.paging_enabled && count >= -1 && count <= per_row &&
+            !(count == 0 && !text.empty() && text.front() == '+')) {
+            write_row(*out, address, count == -1 ? '=' : ' ', line_bytes().data(),
                       count > 0 ? count : 0, per_row, number, text, false);
         } else {
             format_list_line(*out, address, count, number, text);
@@ -337,49 +372,21 @@ void list_line(uint16_t address, int count, uint32_t number, std::string_view te
     }
     // The console echo of an erroneous line, in both passes; with the listing
     // on the console the line has been written already.
-    if (state.line_has_error && out != &console() && options.verbose_errors)
+    if (marked && out != &console() && settings.verbose_errors)
         format_list_line(console(), address, count, number, text);
-    state.line_has_error = false;
+    start_statement_mark();
 }
 
-void list_source_line(uint16_t address, uint32_t number, std::string_view line)
+void set_listing_pass(int pass)
 {
-    OutStream* out = options.listing_stream;
-    const bool plain = state.pass_number != 1 && options.listing_enabled && out != nullptr &&
-                       !listing.paging_enabled && !state.line_has_error &&
-                       line.size() < OutStream::CLAIM_LIMIT / 2;
-    if (!plain) {
-        list_line(address, 0, number, line);
-        return;
-    }
-    // The common row of a large listing, written in one piece. A source line
-    // holds no line feed before its last character.
-    const int per_row = bytes_per_row();
-    const size_t gap = 2 * static_cast<size_t>(per_row) + static_cast<size_t>(tab_fill(per_row));
-    char* p = out->claim(5 + gap + 16 + line.size() + 1);
-    p = put_hex4(p, address);
-    *p++ = ' ';
-    std::memset(p, ' ', gap);
-    p += gap;
-    *p++ = ' ';
-    p = put_dec4(p, number);
-    *p++ = ' ';
-    size_t n = line.size();
-    const bool newline = n > 0 && line[n - 1] == '\n';
-    if (newline) --n;
-    std::memcpy(p, line.data(), n);
-    p += n;
-    if (newline) {
-        *p++ = '\r';
-        *p++ = '\n';
-    }
-    out->commit(p);
+    listing_pass = pass;
 }
 
-void print_pass_banner(int pass)
+void listing_start_pass(int pass)
 {
-    OutStream* out = options.listing_stream;
-    if (options.listing_enabled && out != nullptr) out->print("PASS %d\n", pass);
+    set_listing_pass(pass);
+    OutStream* out = settings.stream;
+    if (settings.enabled && out != nullptr) out->print("PASS %d\n", pass);
     if (out != &console()) console().print("PASS %d\n", pass);
 }
 

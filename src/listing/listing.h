@@ -1,15 +1,34 @@
-// Listing rows, error echo and pages.
+// Listing rows, the console echo of erroneous lines, pages, and the end
+// reports (report.cpp).
 #pragma once
 
 #include <cstdint>
 #include <ctime>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace koral {
 
 class OutStream;
+struct Symbol;
 
+// Set from the flags before pass 1; LIST/NOLIST and SYMBOLS change some.
+struct ListingSettings {
+    OutStream* stream = nullptr;      // the .lst file, or the console with -c
+    bool enabled = true;              // -l; LIST and NOLIST: rows are written
+    bool use_form_feed = true;        // -f: page throws by form feed
+    bool pad_byte_columns = true;     // -w pads the text to a tab stop, -W not
+    uint16_t bytes_per_line = 6;      // -w, -W
+    bool verbose_errors = true;       // -v turns the console echo off
+    bool compact_errors = false;      // -a: "file:line:ERROR" messages
+    bool symbols_to_console = false;  // -s; SYMBOLS
+    bool sort_by_name = false;        // -n
+    bool print_whole_table = false;   // -p
+};
+
+// Pages and the other settings the source changes (TITLE, PAGELENGTH, ...).
 struct ListingState {
     bool paging_enabled = false;
     uint16_t page_length = 66;
@@ -21,36 +40,57 @@ struct ListingState {
     bool list_expansions = false;
 };
 
-extern ListingState listing;
+void configure_listing(const ListingSettings& settings);
+const ListingSettings& listing_settings();
+const ListingState& listing_state();
 
-// count: bytes generated (from line_bytes), 0 for none, -1 for a value row.
+// What listing directives change.
+void set_listing_enabled(bool enabled);
+void set_symbols_to_console(bool enabled);
+void set_page_title(std::string_view title);
+void set_page_length(uint16_t length);
+void set_page_width(uint16_t width);
+void set_paging(bool enabled);
+void set_list_expansions(bool enabled);
+
+// Back to the state before the first pass (a second run in one process).
+void reset_listing();
+
+// Rows are written in pass 2 only; listing_start_pass also prints the
+// "PASS n" line.
+void listing_start_pass(int pass);
+void set_listing_pass(int pass);
+
+// The statement's rows. count: bytes generated (from LineBytes), 0 for none,
+// -1 for a value row. The text is one line (a line feed only at its end).
+// Ends the statement's error mark.
 void list_line(uint16_t address, int count, uint32_t number, std::string_view text);
-// list_line for a source line that generated no bytes (a comment or blank
-// line): the same row, written without the general formatter when nothing
-// special (paging, an error mark) is in force.
-void list_source_line(uint16_t address, uint32_t number, std::string_view line);
 void format_list_line(OutStream& out, uint16_t address, int count, uint32_t number,
                       std::string_view text);
-void print_pass_banner(int pass);
 void eject_page();
 void page_throw(OutStream& out);
 void print_page_header(OutStream& out);
-
-// End of run: segment summary, symbol report, totals, -p dumps; closes the
-// listing.
-void finish_listing();
 
 // Paging of the listing stream (rows echoed to the console are never paged).
 void page_start();
 void page_line_done();
 bool page_full();
 
-// The end reports, each to one stream; dump_symbol_table writes to the console.
+// End of run: segment summary, symbol report, totals, -p dumps; closes the
+// listing.
+void finish_listing();
+
+// The end reports, each to one stream. The report lists symbols in the
+// order of report_order (by value, or by name with -n); the totals and the
+// -p dump follow the order they are given.
+using SymbolOrder = std::span<Symbol* const>;
+SymbolOrder slot_order();
+std::vector<Symbol*> report_order();
 void segment_summary(OutStream& out);
-void symbol_report(OutStream& out);  // sorts symbol_slots() in place
-void report_totals(OutStream& out);
-void dump_symbol_table();
-std::string segment_name(uint16_t number);
+void symbol_report(OutStream& out, SymbolOrder order);
+void report_totals(OutStream& out, SymbolOrder order);
+void dump_symbol_table(SymbolOrder order);
+std::string segment_name(uint16_t number, SymbolOrder order);
 
 // Page-header date in asctime's layout without its newline, e.g.
 // "Tue Dec 22 05:30:16 2026"; current_header_date uses SOURCE_DATE_EPOCH (UTC)

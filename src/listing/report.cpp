@@ -5,12 +5,13 @@
 #include <string_view>
 #include <vector>
 
+// The end of the run: these reports read every table, so this file sits
+// above the rest of the listing code.
 #include "directives/segments.h"
-#include "driver/options.h"
-#include "driver/out_stream.h"
-#include "driver/state.h"
+#include "listing/diagnostics.h"
 #include "listing/listing.h"
 #include "macro/macro.h"
+#include "output/out_stream.h"
 #include "symbols/symbol_table.h"
 
 namespace koral {
@@ -35,15 +36,15 @@ bool in_constants(const Symbol& symbol)
     return (symbol.flags & FLAG_EQUATED) != 0;
 }
 
-bool in_segment(const Symbol& symbol, int segment)
+bool in_segment(const Symbol& symbol, unsigned segment)
 {
-    return (symbol.flags & FLAG_LOCATED) != 0 && (symbol.flags >> 2) == segment;
+    return (symbol.flags & FLAG_LOCATED) != 0 && label_segment(symbol.flags) == segment;
 }
 
-void segment_heading(OutStream& out, int segment)
+void segment_heading(OutStream& out, int segment, SymbolOrder order)
 {
     const Segment& seg = segment_table.segments[static_cast<size_t>(segment)];
-    out.print("Seg '%s'\n", segment_name(static_cast<uint16_t>(segment)).c_str());
+    out.print("Seg '%s'\n", segment_name(static_cast<uint16_t>(segment), order).c_str());
     out.print("Base %04x  Total %04x bytes\n", seg.start_address, seg.placed_size);
 }
 
@@ -57,15 +58,16 @@ void write_name_field(OutStream& out, std::string_view name)
 
 // Writes one group's entries, four to a row at the default width.
 template <typename Belongs>
-void write_group(OutStream& out, unsigned& column, Belongs belongs)
+void write_group(OutStream& out, SymbolOrder order, unsigned& column, Belongs belongs)
 {
-    for (const Symbol* symbol : symbol_slots()) {
+    const uint16_t page_width = listing_state().page_width;
+    for (const Symbol* symbol : order) {
         if (symbol == nullptr || !is_reported_type(*symbol) || !belongs(*symbol)) continue;
         out.hex(symbol->value, 4);
         out.put(' ');
         write_name_field(out, symbol->name);
         column += REPORT_ENTRY_WIDTH;
-        if (column >= listing.page_width) {
+        if (column >= page_width) {
             out.put('\n');
             column = 0;
         } else {
@@ -75,25 +77,14 @@ void write_group(OutStream& out, unsigned& column, Belongs belongs)
     out.put('\n');
 }
 
-void sort_symbols()
-{
-    // Stable, so symbols with equal keys keep their slot order and the report
-    // is the same on every run and platform. Empty slots go last.
-    const bool by_name = options.sort_by_name;
-    SymbolSlots& slots = symbol_slots();
-    std::stable_sort(slots.begin(), slots.end(), [by_name](const Symbol* a, const Symbol* b) {
-        if (a == nullptr || b == nullptr) return a != nullptr && b == nullptr;
-        // std::string compares as unsigned bytes: upper case before lower.
-        return by_name ? a->name < b->name : a->value < b->value;
-    });
-}
-
 // The -p dump shows handlers as small numbers; the addresses themselves
 // would differ from run to run.
+std::vector<SymbolHandler> seen_handlers;
+
 int handler_number(SymbolHandler handler)
 {
-    static std::vector<SymbolHandler> seen;
-    if (handler == nullptr || handler == &no_action) return 0;
+    std::vector<SymbolHandler>& seen = seen_handlers;
+    if (handler.empty() || handler == SymbolHandler(&no_action)) return 0;
     auto found = std::find(seen.begin(), seen.end(), handler);
     if (found == seen.end()) {
         seen.push_back(handler);
@@ -104,9 +95,29 @@ int handler_number(SymbolHandler handler)
 
 }  // namespace
 
-std::string segment_name(uint16_t number)
+SymbolOrder slot_order()
 {
-    for (const Symbol* symbol : symbol_slots()) {
+    return symbol_slots();
+}
+
+std::vector<Symbol*> report_order()
+{
+    // A copy: the slots themselves are the name index's. Stable, so symbols
+    // with equal keys keep their slot order and the report is the same on
+    // every run and platform. Empty slots go last.
+    const bool by_name = listing_settings().sort_by_name;
+    std::vector<Symbol*> order(symbol_slots().begin(), symbol_slots().end());
+    std::stable_sort(order.begin(), order.end(), [by_name](const Symbol* a, const Symbol* b) {
+        if (a == nullptr || b == nullptr) return a != nullptr && b == nullptr;
+        // std::string compares as unsigned bytes: upper case before lower.
+        return by_name ? a->name < b->name : a->value < b->value;
+    });
+    return order;
+}
+
+std::string segment_name(uint16_t number, SymbolOrder order)
+{
+    for (const Symbol* symbol : order) {
         if (symbol != nullptr && symbol->type == SymbolType::SegName && symbol->value == number)
             return symbol->name;
     }
@@ -120,14 +131,12 @@ void segment_summary(OutStream& out)
     out.put('\n');
     for (int s = 0; s < SEGMENT_COUNT; ++s) {
         if (segment_table.segments[static_cast<size_t>(s)].placed_size != 0)
-            segment_heading(out, s);
+            segment_heading(out, s, slot_order());
     }
 }
 
-void symbol_report(OutStream& out)
+void symbol_report(OutStream& out, SymbolOrder order)
 {
-    sort_symbols();
-
     unsigned column = 0;
     auto start_group = [&] {
         if (column != 0) {
@@ -138,27 +147,29 @@ void symbol_report(OutStream& out)
 
     start_group();
     out.write("CONSTANTS\n");
-    write_group(out, column, in_constants);
+    write_group(out, order, column, in_constants);
 
     for (int s = 0; s < SEGMENT_COUNT; ++s) {
         if (segment_table.segments[static_cast<size_t>(s)].placed_size == 0) continue;
         start_group();
-        segment_heading(out, s);
-        write_group(out, column, [s](const Symbol& symbol) { return in_segment(symbol, s); });
+        segment_heading(out, s, order);
+        write_group(out, order, column, [s](const Symbol& symbol) {
+            return in_segment(symbol, static_cast<unsigned>(s));
+        });
     }
 }
 
-void report_totals(OutStream& out)
+void report_totals(OutStream& out, SymbolOrder order)
 {
     out.put('\n');
 
     unsigned undefined = 0;
-    for (const Symbol* symbol : symbol_slots()) {
+    for (const Symbol* symbol : order) {
         if (symbol != nullptr && is_undefined_label(*symbol)) ++undefined;
     }
     if (undefined != 0) {
         out.print("- %3u Undefined Label%c\n", undefined, undefined == 1 ? ' ' : 's');
-        for (const Symbol* symbol : symbol_slots()) {
+        for (const Symbol* symbol : order) {
             if (symbol == nullptr || !is_undefined_label(*symbol)) continue;
             out.spaces(10);
             out.write(symbol->name);
@@ -168,7 +179,7 @@ void report_totals(OutStream& out)
         out.write("- No Undefined Labels\n");
     }
 
-    const uint32_t errors = state.error_count;
+    const uint32_t errors = error_count();
     if (errors != 0) {
         out.print("- %3u Error%c\n", static_cast<unsigned>(errors), errors == 1 ? ' ' : 's');
     } else {
@@ -177,10 +188,11 @@ void report_totals(OutStream& out)
     out.put('\n');
 }
 
-void dump_symbol_table()
+void dump_symbol_table(SymbolOrder order)
 {
+    seen_handlers.clear();
     OutStream& out = console();
-    for (const Symbol* symbol : symbol_slots()) {
+    for (const Symbol* symbol : order) {
         if (symbol == nullptr) continue;
         const std::string type_name(symbol_type_name(symbol->type));
         out.print("%5x '%10s'= %6d,%6d,%6d  [%-8s]", static_cast<unsigned>(symbol->id),
@@ -200,7 +212,8 @@ void finish_listing()
     for (Segment& seg : segment_table.segments)
         seg.placed_size = static_cast<uint16_t>(seg.placed_size + seg.location - seg.block_start);
 
-    OutStream* out = options.listing_stream;
+    const ListingSettings& settings = listing_settings();
+    OutStream* out = settings.stream;
     const bool separate_console = out != &console();
 
     if (out != nullptr) {
@@ -211,13 +224,14 @@ void finish_listing()
         out->put('\n');
     }
     if (separate_console) segment_summary(console());
+    const std::vector<Symbol*> order = report_order();
     if (out != nullptr) {
-        symbol_report(*out);
-        report_totals(*out);
+        symbol_report(*out, order);
+        report_totals(*out, order);
     }
     if (separate_console) {
-        if (options.symbols_to_console) symbol_report(console());
-        report_totals(console());
+        if (settings.symbols_to_console) symbol_report(console(), order);
+        report_totals(console(), order);
     }
 
     if (separate_console && out != nullptr && !out->close()) {
@@ -225,9 +239,9 @@ void finish_listing()
         error_stream().flush();
     }
 
-    if (options.print_whole_table) {
+    if (settings.print_whole_table) {
         dump_macros();
-        dump_symbol_table();
+        dump_symbol_table(order);
     }
 }
 

@@ -7,17 +7,15 @@
 #include <string_view>
 #include <vector>
 
-#include "asm/statement.h"
+#include "directives/handlers.h"
 #include "directives/segments.h"
-#include "driver/out_stream.h"
-#include "driver/state.h"
+#include "lex/tokenizer.h"
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
+#include "output/out_stream.h"
 #include "symbols/symbol_table.h"
 
 namespace koral {
-
-bool recording_macro = false;
 
 namespace {
 
@@ -56,7 +54,12 @@ struct MacroState {
     std::array<ExpansionFrame, MAX_EXPANSION_DEPTH> frames;
     int depth = 0;
     uint32_t expansions_this_pass = 0;
+
+    bool recording = false;
+    int open_definitions = 0;  // MACRO lines less ENDMs, counted in pass 1
 };
+
+ExpansionLineProcessor line_processor = nullptr;
 
 MacroState macros;
 
@@ -141,38 +144,38 @@ int find_parameter(const MacroEntry& entry, std::string_view name)
 // Reads a parameter or argument list: each item is a word and what follows
 // it up to ',' ';' or the end of the line. A ';' ends the current item; with
 // keep_semicolon it is left to end the list, otherwise the list goes on.
-std::vector<std::string> read_items(CharReader reader, std::string_view word, bool keep_semicolon)
+std::vector<std::string> read_items(std::string_view word, bool keep_semicolon)
 {
     std::vector<std::string> items;
     while (!word.empty() && word.front() != ';') {
         if (items.size() == static_cast<size_t>(MAX_MACRO_PARAMETERS)) {
             report_error("too many macro parameters");
-            skip_line(reader);
+            skip_line();
             break;
         }
         std::string item(word);
-        int c = next_char(reader);
+        int c = next_char();
         while (c != 0 && c != ',' && c != ';') {
             item.push_back(static_cast<char>(c));
-            c = next_char(reader);
+            c = next_char();
         }
         if (c == ';' && keep_semicolon) unget_char();
         items.push_back(std::move(item));
-        word = readword(reader);
+        word = readword();
     }
     return items;
 }
 
-uint16_t define_macro(CharReader reader)
+uint16_t define_macro()
 {
     if (macros.macro_count >= MAX_MACROS) {
         report_error("too many macro defs");
         return 0;
     }
-    recording_macro = true;
+    macros.recording = true;
     macros.definition_dropped = false;
 
-    std::vector<std::string> names = read_items(reader, readword(reader), false);
+    std::vector<std::string> names = read_items(readword(), false);
     std::string table;
     for (std::string& name : names) {
         name.push_back('\0');
@@ -236,13 +239,13 @@ void run_expansion(ExpansionFrame& frame, int pass, uint32_t line_number, std::s
         frame.line.assign(frame.text, frame.position, end - frame.position);
         frame.position = end;
         set_text(frame.line.c_str());
-        process_statement(CharReader::Expansion, pass, line_number, listing_text);
+        line_processor(pass, line_number, listing_text);
         listing_text = LATER_STATEMENT_TEXT;
     }
     if (frame.abandoned) return;
     frame.line.clear();
     set_text(frame.line.c_str());
-    process_statement(CharReader::Expansion, pass, line_number, listing_text);
+    line_processor(pass, line_number, listing_text);
 }
 
 void list_refused(uint32_t line_number, std::string_view text)
@@ -257,36 +260,57 @@ int expansion_depth()
     return macros.depth;
 }
 
-void reset_macro_counters()
+bool recording_macro()
 {
-    macros.expansions_this_pass = 0;
+    return macros.recording;
 }
 
-uint16_t directive_macro(uint16_t reader, uint16_t pass)
+int open_macro_definitions()
 {
-    auto source = static_cast<CharReader>(reader);
+    return macros.open_definitions;
+}
+
+void macros_start_pass()
+{
+    macros.expansions_this_pass = 0;
+    macros.open_definitions = 0;
+    macros.recording = false;
+}
+
+void reset_macros()
+{
+    macros = MacroState{};
+}
+
+void set_expansion_line_processor(ExpansionLineProcessor processor)
+{
+    line_processor = processor;
+}
+
+uint16_t directive_macro(Statement& statement)
+{
     // The lines after it would keep coming from the expansion, not from the
     // recorder, so a definition cannot start here.
     if (expansion_depth() > 0) {
         report_error("macro definition inside expansion");
         return 0;
     }
-    Symbol* label = state.current_label;
+    Symbol* label = statement.label;
     if (label == nullptr) {
         report_error("macro without name");
-    } else if (label->type == SymbolType::Macro && pass == 1) {
+    } else if (label->type == SymbolType::Macro && statement.pass == 1) {
         report_error("macro name redefined");
     } else if (label->type != SymbolType::Label) {
         report_error("Illegal name for macro");
     } else {
         label->type = SymbolType::Macro;
-        label->value = define_macro(source);
+        label->value = define_macro();
     }
-    if (pass == 1) ++state.macro_open_count;
+    if (statement.pass == 1) ++macros.open_definitions;
     return 0;
 }
 
-uint16_t directive_endm(uint16_t, uint16_t)
+uint16_t directive_endm(Statement&)
 {
     if (expansion_depth() == 0) {
         report_error("Expansion: Too many ENDM statements");
@@ -296,15 +320,15 @@ uint16_t directive_endm(uint16_t, uint16_t)
     return 0;
 }
 
-void record_macro_line(CharReader reader, int pass, uint32_t line_number, std::string_view text)
+void record_macro_line(int pass, uint32_t line_number, std::string_view text)
 {
-    const Symbol* first = symbol_lookup(readword(reader));
-    if (first != nullptr && first->handler == directive_endm) {
+    const Symbol* first = symbol_lookup(readword());
+    if (first != nullptr && first->handler.run == directive_endm) {
         if (pass == 1) store_bytes(std::string_view("\0", 1));
-        recording_macro = false;
+        macros.recording = false;
         if (pass == 1) {
-            if (state.macro_open_count > 0)
-                --state.macro_open_count;
+            if (macros.open_definitions > 0)
+                --macros.open_definitions;
             else
                 report_error("Definition: Too many ENDM statements");
         }
@@ -318,30 +342,32 @@ void record_macro_line(CharReader reader, int pass, uint32_t line_number, std::s
     }
     // Pass 1 lists nothing, but a message made here must mark this line's
     // echo rather than the next one's.
-    if (pass == 2 || state.line_has_error) list_line(location_counter(), 0, line_number, text);
+    if (pass == 2 || line_has_error()) list_line(location_counter(), 0, line_number, text);
 }
 
-void expand_macro(CharReader reader, Symbol* macro, int pass, uint32_t line_number,
-                  std::string_view text)
+void expand_macro(const Symbol* macro, const Statement& statement)
 {
-    std::string_view word = readword(reader);
+    const int pass = statement.pass;
+    const uint32_t line_number = statement.line_number;
+    const std::string_view text = statement.text;
+    std::string_view word = readword();
     const Symbol* next = symbol_lookup(word);
-    if (next != nullptr && next->handler == directive_macro) {
+    if (next != nullptr && next->handler.run == directive_macro) {
         // A definition line of a name that is a macro already: pass 2 meets
         // every definition this way. Its body is recorded (listed) again.
         if (expansion_depth() > 0) {
             report_error("macro definition inside expansion");
         } else {
-            recording_macro = true;
+            macros.recording = true;
             macros.definition_dropped = false;
         }
-        skip_line(reader);
+        skip_line();
         list_line(location_counter(), 0, line_number, text);
         return;
     }
 
-    std::vector<std::string> arguments = read_items(reader, word, true);
-    skip_line(reader);
+    std::vector<std::string> arguments = read_items(word, true);
+    skip_line();
 
     if (macros.depth >= MAX_EXPANSION_DEPTH) {
         report_error("macro nesting too deep");
@@ -362,18 +388,13 @@ void expand_macro(CharReader reader, Symbol* macro, int pass, uint32_t line_numb
 
     // The invoking statement is read from the line loop's text or from the
     // outer expansion's line; it gets the tokenizer back when this ends.
-    const char* invoking_text = current_text();
-    size_t invoking_offset = text_offset();
-    CharReader invoking_reader = current_reader;
-    current_reader = CharReader::Expansion;
+    const TextPosition invoking = reading_position();
     ++macros.depth;
 
     run_expansion(frame, pass, line_number, text);
 
     --macros.depth;
-    current_reader = invoking_reader;
-    set_text(invoking_text);
-    set_position(invoking_offset);
+    restore_reading_position(invoking);
 }
 
 void dump_macros()

@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "lex/tokenizer.h"
-
 namespace koral {
 
+struct Statement;
 struct Symbol;
 
 constexpr size_t MACRO_STORE_SIZE = 1000;
@@ -17,21 +16,32 @@ constexpr int MAX_MACRO_PARAMETERS = 49;      // also the most arguments read
 constexpr int MAX_EXPANSION_DEPTH = 16;       // expansions active at once
 constexpr uint32_t MAX_EXPANSIONS_PER_PASS = 100000;
 
-extern bool recording_macro;
+// While a definition is open, the line loop hands its lines to
+// record_macro_line instead of the statement processor.
+bool recording_macro();
+void record_macro_line(int pass, uint32_t line_number, std::string_view text);
 
-void record_macro_line(CharReader reader, int pass, uint32_t line_number,
-                       std::string_view text);
-void expand_macro(CharReader reader, Symbol* macro, int pass, uint32_t line_number,
-                  std::string_view text);
+// Assembles the macro's body with the invocation's arguments, one statement
+// per body line, through the statement processor.
+void expand_macro(const Symbol* macro, const Statement& statement);
+using ExpansionLineProcessor = void (*)(int pass, uint32_t line_number, std::string_view text);
+void set_expansion_line_processor(ExpansionLineProcessor processor);
+
 void dump_macros();
 
 // Nesting depth of the expansion being assembled (0 outside any).
 int expansion_depth();
 
-// Clears the per-pass expansion count; the driver calls it at each pass start.
-void reset_macro_counters();
+// MACRO lines not yet closed by ENDM, for the end-of-pass warning.
+int open_macro_definitions();
 
-uint16_t directive_macro(uint16_t reader, uint16_t pass);
-uint16_t directive_endm(uint16_t reader, uint16_t pass);
+// Every pass starts outside any definition (a MACRO left open by pass 1 must
+// not swallow pass 2's source) with no expansions counted.
+void macros_start_pass();
+
+// Back to the state before the first pass (a second run in one process).
+void reset_macros();
+
+// MACRO and ENDM are directives (directives/handlers.h).
 
 }  // namespace koral

@@ -2,6 +2,9 @@
 
 #include <new>
 
+#include "output/object_writer.h"
+#include "output/out_stream.h"
+
 namespace koral {
 
 bool BinaryImage::prepare(uint8_t fill)
@@ -25,6 +28,33 @@ std::span<const uint8_t> BinaryImage::contents() const
 {
     if (image_.empty()) return {};
     return std::span<const uint8_t>(image_.data(), size());
+}
+
+namespace {
+
+class BinaryWriter final : public ObjectWriter {
+public:
+    bool prepare(uint8_t fill) { return image_.prepare(fill); }
+    void add(uint16_t address, uint8_t byte) override { image_.store(address, byte); }
+    void finish(OutStream& out) override
+    {
+        console().print("Binary File Size      Total %04lx bytes\n",
+                        static_cast<unsigned long>(image_.size()));
+        std::span<const uint8_t> image = image_.contents();
+        out.write_raw(image.data(), image.size());
+    }
+
+private:
+    BinaryImage image_;
+};
+
+}  // namespace
+
+std::unique_ptr<ObjectWriter> make_binary_writer(uint8_t fill)
+{
+    auto writer = std::make_unique<BinaryWriter>();
+    if (!writer->prepare(fill)) return nullptr;
+    return writer;
 }
 
 }  // namespace koral

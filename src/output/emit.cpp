@@ -3,30 +3,31 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "driver/options.h"
-#include "driver/out_stream.h"
-#include "driver/state.h"
 #include "listing/diagnostics.h"
-#include "output/binary_writer.h"
-#include "output/hex_writer.h"
-#include "output/srecord_writer.h"
+#include "output/out_stream.h"
 #include "symbols/symbol_table.h"
 
 namespace koral {
 
-LineBytes line_bytes{};
-OutStream object_stream;
-uint8_t fill_byte = 0xFF;
-
 namespace {
 
-// One writer of each kind per run; only the selected one is ever called.
-RecordWriter hex_writer{INTEL_HEX_FORMAT};
-RecordWriter srecord_writer{SRECORD_FORMAT};
-BinaryImage binary_image;
+struct EmitState {
+    ObjectSettings settings;
+    uint8_t fill = 0xFF;
+    bool emitting = false;  // pass 2
+    uint16_t statement_start = 0;
+    LineBytes line_bytes{};
+    // Made at the first byte of pass 2 (or at the end when nothing was
+    // emitted), so the binary image takes the fill value in force then.
+    std::unique_ptr<ObjectWriter> writer;
+};
+
+EmitState emission;
+OutStream object_stream;
 
 [[noreturn]] void allocation_failure(std::string_view message)
 {
@@ -35,94 +36,106 @@ BinaryImage binary_image;
     std::exit(1);
 }
 
-// Records are collected in memory and reach the file in one piece at the
-// final call, so a run that ends with object output off leaves them out.
-void record_output(RecordWriter& writer, std::string_view failure, uint16_t address,
-                   uint8_t byte, bool final)
+ObjectWriter& writer()
 {
-    if (!writer.prepared() && !writer.prepare()) allocation_failure(failure);
-    if (final) {
-        object_stream.write(writer.finish());
-    } else {
-        writer.add_byte(address, byte);
+    if (!emission.writer) {
+        const OutputFormat& format = *emission.settings.format;
+        emission.writer = format.make(emission.fill);
+        if (!emission.writer) allocation_failure(format.allocation_failure);
     }
-}
-
-void binary_output(uint16_t address, uint8_t byte, bool final)
-{
-    // The fill value is the one in force at the first byte of pass 2 (or at
-    // the final call when nothing was emitted).
-    if (!binary_image.prepared() && !binary_image.prepare(fill_byte))
-        allocation_failure("Memory Allocation Failure for Binary Output File");
-    if (!final) {
-        binary_image.store(address, byte);
-        return;
-    }
-    console().print("Binary File Size      Total %04lx bytes\n",
-                    static_cast<unsigned long>(binary_image.size()));
-    std::span<const uint8_t> image = binary_image.contents();
-    object_stream.write_raw(image.data(), image.size());
+    return *emission.writer;
 }
 
 }  // namespace
 
+void configure_object_output(const ObjectSettings& settings)
+{
+    emission.settings = settings;
+}
+
+const ObjectSettings& object_settings()
+{
+    return emission.settings;
+}
+
+void set_object_enabled(bool enabled)
+{
+    emission.settings.enabled = enabled;
+}
+
+void set_debug_symbols(bool enabled)
+{
+    emission.settings.debug_symbols = enabled;
+}
+
+void set_fill_byte(uint8_t fill)
+{
+    emission.fill = fill;
+}
+
+uint8_t fill_byte()
+{
+    return emission.fill;
+}
+
+OutStream& object_file()
+{
+    return object_stream;
+}
+
+void object_start_pass(int pass)
+{
+    emission.emitting = pass == 2;
+    if (emission.emitting && emission.settings.debug_symbols) write_debug_symbols(object_stream);
+}
+
+void begin_line_bytes(uint16_t statement_start)
+{
+    emission.statement_start = statement_start;
+}
+
+const LineBytes& line_bytes()
+{
+    return emission.line_bytes;
+}
+
 void emit_byte(uint16_t address, uint8_t byte)
 {
-    if (state.pass_number == 1) return;
+    if (!emission.emitting) return;
 
     // Read as signed so that a byte below the statement's start is an
     // overflow too, not a huge index.
-    const auto offset = static_cast<uint16_t>(address - state.statement_start);
+    const auto offset = static_cast<uint16_t>(address - emission.statement_start);
     const auto index = static_cast<int16_t>(offset);
     if (index >= 0 && index < LINE_BYTES_SIZE) {
-        line_bytes[static_cast<size_t>(index)] = byte;
+        emission.line_bytes[static_cast<size_t>(index)] = byte;
     } else {
         report_error("memory overflow");
     }
     // The load offset moves only the object addresses; the listing keeps the
     // assembled ones.
-    write_object_byte(static_cast<uint16_t>(address - options.load_offset), byte, false);
+    write_object_byte(static_cast<uint16_t>(address - emission.settings.load_offset), byte);
 }
 
-void write_object_byte(uint16_t address, uint8_t byte, bool final)
+void write_object_byte(uint16_t address, uint8_t byte)
 {
-    // Looked at on every call, the final one included: OBJECT may switch
-    // output off and on during a pass.
-    if (!options.object_enabled) return;
-    switch (options.output_format) {
-    case OutputFormat::IntelHex:
-        record_output(hex_writer, "Memory Allocation Failure for Intel Hex Output File", address,
-                      byte, final);
-        break;
-    case OutputFormat::Binary:
-        binary_output(address, byte, final);
-        break;
-    case OutputFormat::SRecord:
-        record_output(srecord_writer,
-                      "Memory Allocation Failure for Motorola S-Record Output File", address,
-                      byte, final);
-        break;
-    }
+    // Looked at on every byte: OBJECT may switch output off and on during a
+    // pass.
+    if (emission.settings.enabled) writer().add(address, byte);
 }
 
-void reset_object_writers()
+bool finish_object_output()
 {
-    hex_writer = RecordWriter{INTEL_HEX_FORMAT};
-    srecord_writer = RecordWriter{SRECORD_FORMAT};
-    binary_image = BinaryImage{};
+    // Looked at again at the end: a run that ends with object output off
+    // leaves the object file empty.
+    if (emission.settings.enabled) writer().finish(object_stream);
+    return object_stream.close();
 }
 
-std::string_view object_extension(OutputFormat format)
+void reset_object_output()
 {
-    switch (format) {
-    case OutputFormat::Binary:
-        return ".bin";
-    case OutputFormat::SRecord:
-        return ".mot";
-    case OutputFormat::IntelHex:
-        break;
-    }
-    return ".hex";
+    emission = EmitState{};
+    object_stream.close();
 }
 
 std::string debug_label_line(std::string_view name, uint16_t value)

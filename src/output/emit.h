@@ -1,4 +1,6 @@
-// Byte emission and the dispatch to the object writers.
+// Byte emission and the object file. Bytes emitted in pass 2 are kept in
+// the statement's LineBytes for its listing row and go, moved by the load
+// offset, to the writer of the selected format (object_writer.h).
 #pragma once
 
 #include <array>
@@ -6,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/options.h"
+#include "output/object_writer.h"
 
 namespace koral {
 
@@ -15,17 +17,40 @@ class OutStream;
 constexpr int LINE_BYTES_SIZE = 8192;
 using LineBytes = std::array<uint8_t, LINE_BYTES_SIZE>;
 
-extern LineBytes line_bytes;
-extern OutStream object_stream;
-extern uint8_t fill_byte;  // FILLBYTE, for the binary image
+// Set from the flags before pass 1; OBJECT and DEBUG change some of them.
+struct ObjectSettings {
+    const OutputFormat* format = &default_output_format();
+    bool enabled = true;         // -o; OBJECT: bytes reach the writer
+    bool debug_symbols = false;  // -d; DEBUG: the label list heads the object file
+    uint16_t load_offset = 0;    // -0: subtracted from every object address
+};
+
+void configure_object_output(const ObjectSettings& settings);
+const ObjectSettings& object_settings();
+void set_object_enabled(bool enabled);
+void set_debug_symbols(bool enabled);
+void set_fill_byte(uint8_t fill);  // FILLBYTE, for the binary image
+uint8_t fill_byte();
+
+// The object file, opened by the driver; the writer fills it at the end.
+OutStream& object_file();
+
+// Bytes are emitted in pass 2 only; at its start the -d label list is
+// written.
+void object_start_pass(int pass);
+
+// The statement whose bytes LineBytes collects starts at this address.
+void begin_line_bytes(uint16_t statement_start);
+const LineBytes& line_bytes();
 
 void emit_byte(uint16_t address, uint8_t byte);
-void write_object_byte(uint16_t address, uint8_t byte, bool final);
+void write_object_byte(uint16_t address, uint8_t byte);
 
-// Forgets everything the writers collected (for a second run in one
-// process, e.g. tests); a normal run never needs it.
-void reset_object_writers();
-std::string_view object_extension(OutputFormat format);
+// Completes the object file and closes it; false when closing failed.
+bool finish_object_output();
+
+// Back to the state before the first pass (a second run in one process).
+void reset_object_output();
 
 // The -d label list at the head of the object file.
 void write_debug_symbols(OutStream& out);

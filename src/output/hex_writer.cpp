@@ -4,6 +4,9 @@
 #include <array>
 #include <new>
 
+#include "output/hex_digits.h"
+#include "output/out_stream.h"
+
 namespace koral {
 
 namespace {
@@ -16,35 +19,28 @@ constexpr size_t INITIAL_TEXT_CAPACITY = 65536;
 
 void append_hex_digits(std::string& text, uint32_t value, int digits)
 {
-    static constexpr std::string_view DIGITS = "0123456789abcdef";
     for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-        text.push_back(DIGITS[(value >> shift) & 15]);
+        text.push_back(HEX_DIGITS[(value >> shift) & 15]);
 }
 
 void append_intel_hex_record(std::string& text, uint16_t address, std::span<const uint8_t> data)
 {
     // Formatted in a local buffer and appended once: one record is at most
     // 11 + 2 x 255 characters.
-    static constexpr char DIGITS[] = "0123456789abcdef";
     std::array<char, 11 + 2 * 255 + 2> line;
     char* p = line.data();
-    auto put2 = [&p](unsigned v) {
-        *p++ = DIGITS[(v >> 4) & 15];
-        *p++ = DIGITS[v & 15];
-    };
     const size_t count = std::min<size_t>(data.size(), 255);
     uint8_t sum = static_cast<uint8_t>(count + (address & 0xFF) + (address >> 8));
     *p++ = ':';
-    put2(static_cast<unsigned>(count));
-    put2(address >> 8);
-    put2(address & 0xFF);
+    p = put_hex2(p, static_cast<unsigned>(count));
+    p = put_hex4(p, address);
     *p++ = '0';
     *p++ = '0';
     for (size_t i = 0; i < count; ++i) {
-        put2(data[i]);
+        p = put_hex2(p, data[i]);
         sum = static_cast<uint8_t>(sum + data[i]);
     }
-    put2(static_cast<uint8_t>(-sum));
+    p = put_hex2(p, static_cast<uint8_t>(-sum));
     *p++ = '\n';
     text.append(line.data(), static_cast<size_t>(p - line.data()));
 }
@@ -85,6 +81,18 @@ const std::string& RecordWriter::finish()
     close_record();
     text_.append(format_.end_record);
     return text_;
+}
+
+void RecordWriter::finish(OutStream& out)
+{
+    out.write(finish());
+}
+
+std::unique_ptr<ObjectWriter> make_intel_hex_writer(uint8_t)
+{
+    auto writer = std::make_unique<RecordWriter>(INTEL_HEX_FORMAT);
+    if (!writer->prepare()) return nullptr;
+    return writer;
 }
 
 }  // namespace koral

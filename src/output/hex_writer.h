@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "output/object_writer.h"
+
 namespace koral {
 
 // How one record format looks: its data capacity, its data-record layout
@@ -20,7 +22,7 @@ struct RecordFormat {
     std::string_view end_record;
 };
 
-// Appends "count digits" as lower-case hexadecimal with leading zeros.
+// Appends "digits" digits of lower-case hexadecimal with leading zeros.
 void append_hex_digits(std::string& text, uint32_t value, int digits);
 
 // ":" count address "00" data checksum, the checksum being the two's
@@ -33,7 +35,7 @@ inline constexpr RecordFormat INTEL_HEX_FORMAT{16, &append_intel_hex_record, ":0
 // consecutive addresses. Records are not sorted: a new one begins at the
 // first byte, when the open one is full, and wherever the address jumps.
 // The text grows as needed, so programs of any size fit.
-class RecordWriter {
+class RecordWriter final : public ObjectWriter {
 public:
     static constexpr size_t MAX_RECORD_BYTES = 32;
 
@@ -61,9 +63,12 @@ public:
         start_record(address, byte);
     }
 
+    void add(uint16_t address, uint8_t byte) override { add_byte(address, byte); }
+
     // Formats the open record and appends the end record; the whole text,
-    // for one write at the final call.
+    // for one write at the end of the run.
     const std::string& finish();
+    void finish(OutStream& out) override;
 
     const std::string& text() const { return text_; }
 

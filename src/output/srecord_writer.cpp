@@ -18,4 +18,11 @@ void append_srecord(std::string& text, uint16_t address, std::span<const uint8_t
     text.push_back('\n');
 }
 
+std::unique_ptr<ObjectWriter> make_srecord_writer(uint8_t)
+{
+    auto writer = std::make_unique<RecordWriter>(SRECORD_FORMAT);
+    if (!writer->prepare()) return nullptr;
+    return writer;
+}
+
 }  // namespace koral

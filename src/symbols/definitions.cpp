@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "directives/handlers.h"
+#include "lex/tokenizer.h"
 #include "listing/diagnostics.h"
 #include "symbols/symbol_table.h"
 
@@ -140,12 +142,12 @@ private:
 
 bool is_define_directive(const Symbol* symbol)
 {
-    return symbol->type == SymbolType::Psudoop && symbol->handler == directive_define;
+    return symbol->type == SymbolType::Psudoop && symbol->handler.run == directive_define;
 }
 
 }  // namespace
 
-void substitute_definitions(CharReader, std::string& line)
+void substitute_definitions(std::string& line)
 {
     bool had_newline = !line.empty() && line.back() == '\n';
     const std::string original = had_newline ? line.substr(0, line.size() - 1) : line;
@@ -182,34 +184,36 @@ void substitute_definitions(CharReader, std::string& line)
     if (had_newline) line.push_back('\n');
 }
 
-uint16_t directive_define(uint16_t reader, uint16_t)
+void reset_definitions()
 {
-    auto source = static_cast<CharReader>(reader);
-    std::string name(readword(source));
+    definitions_present = false;
+}
+
+uint16_t directive_define(Statement&)
+{
+    std::string name(readword());
     definitions_present = true;
     // A name that exists in any form keeps its meaning: a second DEFINE, the
     // pass-2 run of the first, or a name already used as a label.
     if (name.empty() || symbol_lookup(name) != nullptr) return 0;
-    std::string text(read_field(source));
-    if (Symbol* symbol = symbol_insert(name, SymbolType::Define, 0, no_action)) symbol->text = text;
+    std::string text(read_field());
+    if (Symbol* symbol = symbol_insert(name, SymbolType::Define, 0)) symbol->text = text;
     return 0;
 }
 
-uint16_t directive_undef(uint16_t reader, uint16_t pass)
+uint16_t directive_undef(Statement& statement)
 {
-    auto source = static_cast<CharReader>(reader);
-    std::string name(readword(source));
+    std::string name(readword());
     // The removal made in pass 1 holds for the whole of pass 2.
-    if (pass == 1) symbol_remove(name, true);
+    if (statement.pass == 1) symbol_remove(name, true);
     return 0;
 }
 
-uint16_t directive_dupsym(uint16_t reader, uint16_t pass)
+uint16_t directive_dupsym(Statement& statement)
 {
-    auto source = static_cast<CharReader>(reader);
-    std::string existing(readword(source));
-    if (pass != 1) return 0;
-    std::string new_name(read_field(source));
+    std::string existing(readword());
+    if (statement.pass != 1) return 0;
+    std::string new_name(read_field());
     symbol_duplicate(existing, new_name);
     return 0;
 }

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "lex/tokenizer.h"
-
 namespace koral {
 
 extern bool definitions_present;
@@ -13,10 +11,11 @@ extern bool definitions_present;
 constexpr size_t MAX_SUBSTITUTED_LINE = 16384;
 
 // Edits the line in place; the caller points the tokenizer at it again.
-void substitute_definitions(CharReader reader, std::string& line);
+void substitute_definitions(std::string& line);
 
-uint16_t directive_define(uint16_t reader, uint16_t pass);
-uint16_t directive_undef(uint16_t reader, uint16_t pass);
-uint16_t directive_dupsym(uint16_t reader, uint16_t pass);
+// Back to the state before the first pass (a second run in one process).
+void reset_definitions();
+
+// DEFINE, UNDEF and DUPSYM are directives (directives/handlers.h).
 
 }  // namespace koral

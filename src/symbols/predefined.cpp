@@ -58,21 +58,21 @@ constexpr BitName BIT_NAMES[] = {
 void register_character_names()
 {
     for (const NamedValue& entry : CHARACTER_NAMES)
-        symbol_insert(entry.name, SymbolType::Const, entry.value, no_action);
+        symbol_insert(entry.name, SymbolType::Const, entry.value);
 }
 
 void register_register_names()
 {
-    symbol_insert("KORAL", SymbolType::Const, 1, no_action);
-    symbol_insert_keyword("P0", SymbolType::Const, 0x80, no_action);
+    symbol_insert("KORAL", SymbolType::Const, 1);
+    symbol_insert_keyword("P0", SymbolType::Const, 0x80);
     // SP is the stack pointer here, not the space character.
     symbol_remove("SP", false);
-    symbol_insert_keyword("SP", SymbolType::Const, 0x81, no_action);
+    symbol_insert_keyword("SP", SymbolType::Const, 0x81);
     for (const NamedValue& entry : REGISTER_NAMES)
-        symbol_insert_keyword(entry.name, SymbolType::Const, entry.value, no_action);
+        symbol_insert_keyword(entry.name, SymbolType::Const, entry.value);
     for (const BitName& entry : BIT_NAMES) {
         auto value = static_cast<uint16_t>(symbol_value_of(entry.reg) + entry.bit);
-        symbol_insert_keyword(entry.name, SymbolType::Bit, value, no_action);
+        symbol_insert_keyword(entry.name, SymbolType::Bit, value);
     }
 }
 

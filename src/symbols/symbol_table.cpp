@@ -137,7 +137,7 @@ std::vector<uint16_t>* live_slots(std::string_view name)
 
 }  // namespace
 
-uint16_t no_action(uint16_t, uint16_t)
+uint16_t no_action(Statement&)
 {
     return 0;
 }
@@ -236,7 +236,7 @@ std::string_view symbol_type_name(SymbolType type)
     return code < std::size(TYPE_NAMES) ? TYPE_NAMES[code] : TYPE_NAMES[0];
 }
 
-SymbolSlots& symbol_slots()
+const SymbolSlots& symbol_slots()
 {
     return table.slots;
 }

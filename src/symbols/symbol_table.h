@@ -24,41 +24,69 @@ enum class SymbolType : uint8_t {
     SegName = 11,
 };
 
-// Directives get (reader, pass); operators get (left, right).
-using SymbolHandler = uint16_t (*)(uint16_t, uint16_t);
+struct Statement;
+
+// What a directive or operator symbol does. Operators combine two values;
+// directives (and the generic JMP and CALL) act on the statement they stand
+// in (directives/handlers.h). Other symbols have no handler.
+using OperatorHandler = uint16_t (*)(uint16_t left, uint16_t right);
+using DirectiveHandler = uint16_t (*)(Statement& statement);
+
+struct SymbolHandler {
+    OperatorHandler apply = nullptr;
+    DirectiveHandler run = nullptr;
+
+    constexpr SymbolHandler() = default;
+    constexpr SymbolHandler(OperatorHandler op) : apply(op) {}
+    constexpr SymbolHandler(DirectiveHandler directive) : run(directive) {}
+    bool operator==(const SymbolHandler&) const = default;
+    bool empty() const { return apply == nullptr && run == nullptr; }
+};
 
 constexpr int SYMBOL_TABLE_SIZE = 2083;
 constexpr uint16_t FLAG_EQUATED = 1;
 constexpr uint16_t FLAG_LOCATED = 2;
+
+// A located label's flags carry its segment number above the two flag bits.
+constexpr uint16_t located_flags(unsigned segment)
+{
+    return static_cast<uint16_t>(segment << 2 | FLAG_LOCATED);
+}
+constexpr unsigned label_segment(uint16_t flags)
+{
+    return flags >> 2;
+}
 
 struct Symbol {
     std::string name;  // empty once removed
     uint16_t flags = 0;
     uint16_t value = 0;
     SymbolType type = SymbolType::Illegal;
-    SymbolHandler handler = nullptr;
+    SymbolHandler handler;
     std::string text;  // replacement text of a DEFINE
     uint16_t id = 0;   // creation number, shown by the -p dump
 };
 
 using SymbolSlots = std::array<Symbol*, SYMBOL_TABLE_SIZE>;
 
-uint16_t no_action(uint16_t, uint16_t);
+// The directive that does nothing (END).
+uint16_t no_action(Statement&);
 
 void symbol_table_clear();
 int symbol_hash(std::string_view name);
 Symbol* symbol_lookup(std::string_view name);
 uint16_t symbol_value_of(std::string_view name);
 Symbol* symbol_insert(std::string_view name, SymbolType type, uint16_t value,
-                      SymbolHandler handler);
+                      SymbolHandler handler = {});
+// Enters the name as written and again in lower case.
 void symbol_insert_keyword(std::string_view name, SymbolType type, uint16_t value,
-                           SymbolHandler handler);
+                           SymbolHandler handler = {});
 void symbol_duplicate(std::string_view existing, std::string_view new_name);
 void symbol_remove(std::string_view name, bool complain);
 std::string_view symbol_type_name(SymbolType type);
 
-// The slot array itself, for the end-of-run report (which sorts it in place
-// and does no lookups afterwards) and the -d label list.
-SymbolSlots& symbol_slots();
+// The slot array in slot order, for the end-of-run report and the -d label
+// list. Read-only: the name index refers to the slots.
+const SymbolSlots& symbol_slots();
 
 }  // namespace koral

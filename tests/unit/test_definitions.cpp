@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "driver/state.h"
+#include "assembler_fixture.h"
+#include "directives/handlers.h"
 #include "lex/tokenizer.h"
+#include "listing/diagnostics.h"
 #include "symbols/definitions.h"
 #include "symbols/symbol_table.h"
 
@@ -19,34 +21,36 @@ using Definitions = std::vector<std::pair<std::string, std::string>>;
 void define_all(const Definitions& definitions)
 {
     for (const auto& [name, text] : definitions) {
-        Symbol* symbol = symbol_insert(name, SymbolType::Define, 0, no_action);
+        Symbol* symbol = symbol_insert(name, SymbolType::Define, 0);
         ASSERT_NE(symbol, nullptr);
         symbol->text = text;
     }
 }
 
-class DefinitionsTest : public ::testing::Test {
+class DefinitionsTest : public AssemblerTest {
 protected:
     void SetUp() override
     {
-        symbol_table_clear();
+        reset_assembler();
         symbol_insert_keyword("DEFINE", SymbolType::Psudoop, 1, directive_define);
         symbol_insert_keyword("UNDEF", SymbolType::Psudoop, 1, directive_undef);
         symbol_insert_keyword("DUPSYM", SymbolType::Psudoop, 1, directive_dupsym);
-        symbol_insert("MOV", SymbolType::Mnemonic, 3, no_action);
+        symbol_insert("MOV", SymbolType::Mnemonic, 3);
     }
 
     static std::string substituted(std::string line)
     {
-        substitute_definitions(CharReader::Line, line);
+        substitute_definitions(line);
         return line;
     }
 
     // Runs a directive handler on the operand text of a line.
-    static void run_directive(SymbolHandler handler, const std::string& operands, int pass)
+    static void run_directive(DirectiveHandler handler, const std::string& operands, int pass)
     {
         set_text(operands.c_str());
-        handler(static_cast<uint16_t>(CharReader::Line), static_cast<uint16_t>(pass));
+        Statement statement;
+        statement.pass = pass;
+        handler(statement);
     }
 };
 
@@ -105,9 +109,9 @@ TEST_F(DefinitionsTest, LineIsCutAtTheLimitWithOneReport)
     for (int i = 0; i < 20; ++i) line += "W,";
     line += "\n";
 
-    uint32_t errors = state.error_count;
+    uint32_t errors = error_count();
     std::string result = substituted(line);
-    EXPECT_EQ(state.error_count, errors + 1);
+    EXPECT_EQ(error_count(), errors + 1);
     ASSERT_EQ(result.size(), MAX_SUBSTITUTED_LINE + 1);
     EXPECT_EQ(result.back(), '\n');
     EXPECT_EQ(result.substr(0, 4), "DB w");
@@ -117,15 +121,14 @@ TEST_F(DefinitionsTest, LineExactlyAtTheLimitIsKept)
 {
     const size_t length = MAX_SUBSTITUTED_LINE - 3;
     define_all({{"W", std::string(length, 'w')}});
-    uint32_t errors = state.error_count;
+    uint32_t errors = error_count();
     std::string result = substituted("DB W\n");
-    EXPECT_EQ(state.error_count, errors);
+    EXPECT_EQ(error_count(), errors);
     EXPECT_EQ(result, "DB " + std::string(length, 'w') + "\n");
 }
 
 TEST_F(DefinitionsTest, DefineEntersTheFirstTextOnly)
 {
-    definitions_present = false;
     run_directive(directive_define, "X 5 ignored\n", 1);
     EXPECT_TRUE(definitions_present);
     run_directive(directive_define, "X 6\n", 1);
@@ -146,7 +149,6 @@ TEST_F(DefinitionsTest, DefineEntersTheFirstTextOnly)
 
 TEST_F(DefinitionsTest, DefineWithoutNameOnlyMarksDefinitionsPresent)
 {
-    definitions_present = false;
     run_directive(directive_define, "\n", 1);
     EXPECT_TRUE(definitions_present);
     EXPECT_EQ(substituted("MOV A,#1\n"), "MOV A,#1\n");
@@ -167,10 +169,10 @@ TEST_F(DefinitionsTest, UndefAndDupsymActInPassOneOnly)
     EXPECT_EQ(symbol_lookup("MOV"), nullptr);
     EXPECT_NE(symbol_lookup("LD"), nullptr);
 
-    uint32_t errors = state.error_count;
+    uint32_t errors = error_count();
     run_directive(directive_undef, "NOSUCH\n", 1);
     run_directive(directive_dupsym, "NOSUCH ALIAS\n", 1);
-    EXPECT_EQ(state.error_count, errors + 2);
+    EXPECT_EQ(error_count(), errors + 2);
     EXPECT_EQ(symbol_lookup("ALIAS"), nullptr);
 }
 

@@ -11,49 +11,33 @@
 #include <vector>
 
 #include "asm/statement.h"
-#include "directives/conditional.h"
+#include "assembler_fixture.h"
 #include "directives/directives.h"
+#include "directives/handlers.h"
 #include "directives/segments.h"
-#include "driver/options.h"
-#include "driver/out_stream.h"
-#include "driver/state.h"
 #include "lex/expression.h"
 #include "lex/numbers.h"
 #include "lex/tokenizer.h"
+#include "listing/diagnostics.h"
 #include "listing/listing.h"
 #include "output/emit.h"
 #include "symbols/symbol_table.h"
-#include "saved_globals.h"
 
 namespace koral {
 namespace {
 
-class DirectivesTest : public ::testing::Test {
+class DirectivesTest : public AssemblerTest {
 protected:
     void SetUp() override
     {
-        // Listing to the console but switched off: messages are counted and
-        // written nowhere, rows are not written at all.
-        options = Options{};
-        options.listing_stream = &console();
-        options.listing_enabled = false;
-        options.object_enabled = false;
-        listing = ListingState{};
-        segment_table = SegmentTable{};
-        conditional = ConditionalState{};
-        next_free_segment = 2;
-        state = AssemblerState{};
-        state.pass_number = 2;
-        current_reader = CharReader::Line;
-        symbol_table_clear();
+        AssemblerTest::SetUp();
+        quiet_listing();
+        ObjectSettings object;
+        object.enabled = false;
+        configure_object_output(object);
+        enter_pass(2);
         register_operators();
         register_directives();
-        reset_include_counters();
-    }
-    void TearDown() override
-    {
-        symbol_table_clear();
-        set_text("\n");
     }
 
     // Runs the directive that begins the line, as dispatch would, and
@@ -62,25 +46,26 @@ protected:
     {
         text_ = line + "\n";
         set_text(text_.c_str());
-        state.pass_number = pass;
-        state.final_pass = pass == 2;
-        const Symbol* symbol = symbol_lookup(readword(CharReader::Line));
+        enter_pass(pass);
+        const Symbol* symbol = symbol_lookup(readword());
         EXPECT_TRUE(symbol && symbol->type == SymbolType::Psudoop) << line;
         if (!symbol || symbol->type != SymbolType::Psudoop) return 0;
-        return symbol->handler(static_cast<uint16_t>(CharReader::Line),
-                               static_cast<uint16_t>(pass));
+        Statement statement{pass, 1, text_, label_, location_counter(), reading_position()};
+        begin_line_bytes(statement.start);
+        return symbol->handler.run(statement);
     }
 
     Symbol* label(const std::string& name, uint16_t flags = 0)
     {
-        Symbol* symbol = symbol_insert(name, SymbolType::Label, 0, no_action);
+        Symbol* symbol = symbol_insert(name, SymbolType::Label, 0);
         symbol->flags = flags;
         return symbol;
     }
 
+    Symbol* label_ = nullptr;  // the label of the lines run
+
 private:
     std::string text_;
-    SavedGlobals saved_;
 };
 
 TEST_F(DirectivesTest, RegistrationNamesClassesAndCases)
@@ -107,11 +92,11 @@ TEST_F(DirectivesTest, RegistrationNamesClassesAndCases)
         EXPECT_EQ(symbol_lookup(absent), nullptr) << absent;
 
     // The statement processor recognises segment lines by these handlers.
-    EXPECT_EQ(symbol_lookup("ORG")->handler, directive_org);
-    EXPECT_EQ(symbol_lookup("ASEG")->handler, directive_seg);
-    EXPECT_EQ(symbol_lookup("SEG")->handler, directive_seg);
+    EXPECT_EQ(symbol_lookup("ORG")->handler.run, directive_org);
+    EXPECT_EQ(symbol_lookup("ASEG")->handler.run, directive_seg);
+    EXPECT_EQ(symbol_lookup("SEG")->handler.run, directive_seg);
     EXPECT_EQ(symbol_lookup("EQU")->handler, symbol_lookup("=")->handler);
-    EXPECT_EQ(symbol_lookup("endif")->handler, directive_endif);
+    EXPECT_EQ(symbol_lookup("endif")->handler.run, directive_endif);
 }
 
 TEST_F(DirectivesTest, DataDirectivesPlaceBytesAndAdvance)
@@ -141,18 +126,16 @@ TEST_F(DirectivesTest, DataDirectivesPlaceBytesAndAdvance)
         for (int pass : {1, 2}) {
             segment_table = SegmentTable{};
             location_counter() = 0x100;
-            state.statement_start = 0x100;
-            line_bytes.fill(0xEE);
             const uint16_t result = run(c.line, pass);
             EXPECT_EQ(location_counter(), 0x100 + c.advance) << c.line << " pass " << pass;
             if (pass == 1) continue;
             EXPECT_EQ(result, c.listed) << c.line;
-            const std::vector<uint8_t> placed(line_bytes.begin(),
-                                              line_bytes.begin() + c.bytes.size());
+            const std::vector<uint8_t> placed(line_bytes().begin(),
+                                              line_bytes().begin() + c.bytes.size());
             EXPECT_EQ(placed, c.bytes) << c.line;
         }
     }
-    EXPECT_EQ(state.error_count, 0u);
+    EXPECT_EQ(error_count(), 0u);
 }
 
 TEST_F(DirectivesTest, OrgSetsBaseAndCountsPlacedBytes)
@@ -171,14 +154,14 @@ TEST_F(DirectivesTest, OrgSetsBaseAndCountsPlacedBytes)
     // A forward reference leaves the table as it was.
     const Segment before = code;
     run("ORG LATER", 1);
-    EXPECT_EQ(state.error_count, 1u);
+    EXPECT_EQ(error_count(), 1u);
     EXPECT_EQ(code.location, before.location);
     EXPECT_EQ(code.placed_size, before.placed_size);
 }
 
 TEST_F(DirectivesTest, SegSelectsByNumberOrName)
 {
-    symbol_insert("TRUE", SymbolType::Const, 0xFFFF, no_action);
+    symbol_insert("TRUE", SymbolType::Const, 0xFFFF);
     struct Case {
         const char* line;
         int pass;
@@ -193,10 +176,10 @@ TEST_F(DirectivesTest, SegSelectsByNumberOrName)
     };
     for (const Case& c : cases) {
         segment_table.current_segment = 0;
-        const uint32_t errors = state.error_count;
+        const uint32_t errors = error_count();
         run(c.line, c.pass);
         EXPECT_EQ(segment_table.current_segment, c.segment) << c.line;
-        EXPECT_EQ(state.error_count - errors, c.errors) << c.line;
+        EXPECT_EQ(error_count() - errors, c.errors) << c.line;
     }
     EXPECT_EQ(symbol_lookup("FIRST")->type, SymbolType::SegName);
     EXPECT_EQ(symbol_lookup("UNSEEN"), nullptr);
@@ -204,10 +187,10 @@ TEST_F(DirectivesTest, SegSelectsByNumberOrName)
     // Names 2..9 are free; the ninth distinct name finds none.
     for (const char* line : {"SEG S4", "SEG S5", "SEG S6", "SEG S7", "SEG S8", "SEG S9"})
         run(line, 1);
-    const uint32_t errors = state.error_count;
+    const uint32_t errors = error_count();
     segment_table.current_segment = 0;
     run("SEG S10", 1);
-    EXPECT_EQ(state.error_count - errors, 1u);
+    EXPECT_EQ(error_count() - errors, 1u);
     EXPECT_EQ(segment_table.current_segment, 0);
 }
 
@@ -231,49 +214,49 @@ TEST_F(DirectivesTest, SegmentLinesMoveTheirLabel)
     for (const Case& c : cases) {
         segment_table.current_segment = 0;
         segment_table.segments[0].location = 0x10;
-        state.current_label = label(c.name, c.old_flags);
+        label_ = label(c.name, c.old_flags);
         run(c.line);
-        EXPECT_EQ(state.current_label->value, c.value) << c.line;
-        EXPECT_EQ(state.current_label->flags, c.flags) << c.line;
+        EXPECT_EQ(label_->value, c.value) << c.line;
+        EXPECT_EQ(label_->flags, c.flags) << c.line;
     }
 }
 
 TEST_F(DirectivesTest, SymbolDefiningDirectives)
 {
     Symbol* x = label("X", FLAG_LOCATED);
-    state.current_label = x;
+    label_ = x;
     run("EQU 10h");
     EXPECT_EQ(x->value, 0x10);
     EXPECT_EQ(x->flags, FLAG_EQUATED);
-    EXPECT_EQ(state.error_count, 0u);
+    EXPECT_EQ(error_count(), 0u);
     run("= 11h");  // a second, different EQU value is reported and kept
     EXPECT_EQ(x->value, 0x11);
-    EXPECT_EQ(state.error_count, 1u);
+    EXPECT_EQ(error_count(), 1u);
 
     Symbol* y = label("Y");
-    state.current_label = y;
+    label_ = y;
     run("SET 1");
     run("SET 2");
     EXPECT_EQ(y->value, 2);
     Symbol* buf = label("BUF");
-    state.current_label = buf;
+    label_ = buf;
     run("DATA 30h");
     EXPECT_EQ(buf->value, 0x30);
-    EXPECT_EQ(state.error_count, 1u);
+    EXPECT_EQ(error_count(), 1u);
 
     Symbol* flag = label("FLAG0", FLAG_LOCATED | (1 << 2));
-    state.current_label = flag;
+    label_ = flag;
     run("BIT 21h.3");
     EXPECT_EQ(flag->type, SymbolType::Bit);
     EXPECT_EQ(flag->value, 0x0B);
     EXPECT_EQ(flag->flags, FLAG_EQUATED);
 
     // Without a label only the directive's own message: the operand is not read.
-    state.current_label = nullptr;
+    label_ = nullptr;
     for (const char* line : {"EQU 5", "= 5", "SET", "DATA 1", "BIT 20h.0"}) {
-        const uint32_t errors = state.error_count;
+        const uint32_t errors = error_count();
         run(line);
-        EXPECT_EQ(state.error_count - errors, 1u) << line;
+        EXPECT_EQ(error_count() - errors, 1u) << line;
     }
 }
 
@@ -285,11 +268,14 @@ std::string assembled(const std::vector<std::string>& source)
     for (const std::string& line : source) {
         std::string text = line + "\n";
         set_text(text.c_str());
-        const std::string_view word = readword(CharReader::Line);
+        const std::string_view word = readword();
         if (line_is_skipped(word)) continue;
         const Symbol* symbol = symbol_lookup(word);
-        if (symbol && symbol->type == SymbolType::Psudoop)
-            symbol->handler(static_cast<uint16_t>(CharReader::Line), 2);
+        if (symbol && symbol->type == SymbolType::Psudoop) {
+            Statement statement;
+            statement.pass = 2;
+            symbol->handler.run(statement);
+        }
         else
             result += std::string(word);
     }
@@ -318,85 +304,85 @@ TEST_F(DirectivesTest, ConditionalBlocksAreFlat)
         {{"IF", "A", "ENDIF"}, "", 0, 1},  // a missing expression counts as 0
     };
     for (const Case& c : cases) {
-        conditional = ConditionalState{};
-        state.if_depth = 0;
-        state.error_count = 0;
+        directives_start_pass();
+        const uint32_t errors = error_count();
         EXPECT_EQ(assembled(c.source), c.expected) << c.source.front();
-        EXPECT_EQ(state.if_depth, c.depth) << c.source.front();
-        EXPECT_EQ(state.error_count, c.errors) << c.source.front();
+        EXPECT_EQ(open_conditional_depth(), c.depth) << c.source.front();
+        EXPECT_EQ(error_count() - errors, c.errors) << c.source.front();
     }
 }
 
 TEST_F(DirectivesTest, ListingAndOutputControls)
 {
     run("PAGELENGTH 60");
-    EXPECT_EQ(listing.page_length, 60);
-    EXPECT_TRUE(listing.paging_enabled);
+    EXPECT_EQ(listing_state().page_length, 60);
+    EXPECT_TRUE(listing_state().paging_enabled);
     run("PAGE 0");
-    EXPECT_FALSE(listing.paging_enabled);
-    EXPECT_EQ(listing.page_length, 60);
+    EXPECT_FALSE(listing_state().paging_enabled);
+    EXPECT_EQ(listing_state().page_length, 60);
     run("PAGEWIDTH 100");
-    EXPECT_EQ(listing.page_width, 100);
+    EXPECT_EQ(listing_state().page_width, 100);
 
     run("TITLE   Main program ; v2  ", 1);
-    EXPECT_TRUE(listing.has_title);
-    EXPECT_EQ(listing.page_title, "Main program ; v2  ");
+    EXPECT_TRUE(listing_state().has_title);
+    EXPECT_EQ(listing_state().page_title, "Main program ; v2  ");
     run("TITLE Other", 2);  // pass 2 keeps the pass-1 title
-    EXPECT_EQ(listing.page_title, "Main program ; v2  ");
+    EXPECT_EQ(listing_state().page_title, "Main program ; v2  ");
 
     run("LIST 0");  // the operand is not read
-    EXPECT_TRUE(options.listing_enabled);
+    EXPECT_TRUE(listing_settings().enabled);
     run("NOLIST");
-    EXPECT_FALSE(options.listing_enabled);
+    EXPECT_FALSE(listing_settings().enabled);
 
     run("GEN 1");
-    EXPECT_TRUE(listing.list_expansions);
+    EXPECT_TRUE(listing_state().list_expansions);
     run("NOGEN");
-    EXPECT_FALSE(listing.list_expansions);
+    EXPECT_FALSE(listing_state().list_expansions);
     run("OBJECT 1");
-    EXPECT_TRUE(options.object_enabled);
+    EXPECT_TRUE(object_settings().enabled);
     run("OBJECT 0");
-    EXPECT_FALSE(options.object_enabled);
+    EXPECT_FALSE(object_settings().enabled);
     run("SYMBOLS 1");
-    EXPECT_TRUE(options.symbols_to_console);
+    EXPECT_TRUE(listing_settings().symbols_to_console);
     run("DEBUG 0");
-    EXPECT_TRUE(options.debug_symbols);
+    EXPECT_TRUE(object_settings().debug_symbols);
     run("FILLBYTE 256");
-    EXPECT_EQ(fill_byte, 0);
-    EXPECT_EQ(state.error_count, 0u);
+    EXPECT_EQ(fill_byte(), 0);
+    EXPECT_EQ(error_count(), 0u);
 
     run("BASE 16");
     run("BASE 10");  // read in base 16
-    EXPECT_EQ(default_base, 16);
+    EXPECT_EQ(default_base(), 16);
     run("BASE 0AH");
-    EXPECT_EQ(default_base, 10);
+    EXPECT_EQ(default_base(), 10);
 
     run("GEN 1");
     run("GEN");  // missing operand: reported, and the setting goes off
-    EXPECT_FALSE(listing.list_expansions);
-    EXPECT_EQ(state.error_count, 1u);
+    EXPECT_FALSE(listing_state().list_expansions);
+    EXPECT_EQ(error_count(), 1u);
 }
 
 TEST_F(DirectivesTest, MacrofileRunsTheDirectiveWords)
 {
-    options.listing_enabled = true;
+    set_listing_enabled(true);
     run("$MACROFILE NOLIST GEN 1");
-    EXPECT_FALSE(options.listing_enabled);
-    EXPECT_TRUE(listing.list_expansions);
+    EXPECT_FALSE(listing_settings().enabled);
+    EXPECT_TRUE(listing_state().list_expansions);
     run("$MACROFILE XYZ , NOGEN PAGE 1");  // other words are passed over
-    EXPECT_TRUE(listing.paging_enabled);
-    EXPECT_FALSE(listing.list_expansions);
-    EXPECT_EQ(state.error_count, 0u);
+    EXPECT_TRUE(listing_state().paging_enabled);
+    EXPECT_FALSE(listing_state().list_expansions);
+    EXPECT_EQ(error_count(), 0u);
 }
 
 TEST_F(DirectivesTest, ListFirstMessagesDoNotMarkTheNextLine)
 {
     std::string text = "ELSE\n";
     set_text(text.c_str());
-    Symbol* symbol = symbol_lookup(readword(CharReader::Line));
-    dispatch_directive(symbol, CharReader::Line, 2, 1, 0, text);
-    EXPECT_EQ(state.error_count, 1u);
-    EXPECT_FALSE(state.line_has_error);
+    Symbol* symbol = symbol_lookup(readword());
+    Statement statement{2, 1, text, nullptr, 0, reading_position()};
+    dispatch_directive(symbol, statement);
+    EXPECT_EQ(error_count(), 1u);
+    EXPECT_FALSE(line_has_error());
 }
 
 // A temporary file, removed at the end of the test.
@@ -417,17 +403,15 @@ private:
 TEST_F(DirectivesTest, IncludeAssemblesTheFileAndRestoresTheIncluder)
 {
     TempFile inner("koral_inc_inner.inc", "V1 EQU 5\n\nV2 EQU 7\n");
-    state.source_name = "main.a51";
-    state.line_number = 12;
+    set_source_position({"main.a51", 12});
     // The words after INCLUDE are read on once the file is done.
     run("$MACROFILE INCLUDE " + inner.path() + " GEN 1");
     EXPECT_EQ(symbol_value_of("V1"), 5);
     EXPECT_EQ(symbol_value_of("V2"), 7);
-    EXPECT_TRUE(listing.list_expansions);
-    EXPECT_EQ(state.line_number, 12u);
-    EXPECT_EQ(state.source_name, "main.a51");
-    EXPECT_EQ(current_reader, CharReader::Line);
-    EXPECT_EQ(state.error_count, 0u);
+    EXPECT_TRUE(listing_state().list_expansions);
+    EXPECT_EQ(source_position().line, 12u);
+    EXPECT_EQ(source_position().file, "main.a51");
+    EXPECT_EQ(error_count(), 0u);
 }
 
 TEST_F(DirectivesTest, IncludeFailures)
@@ -447,11 +431,11 @@ TEST_F(DirectivesTest, IncludeFailures)
         {"INCLUDE " + self.path(), 1},  // nests until the depth limit refuses
     };
     for (const Case& c : cases) {
-        state.error_count = 0;
-        state.line_number = 3;
+        const uint32_t errors = error_count();
+        set_source_line(3);
         run(c.line);
-        EXPECT_EQ(state.error_count, c.errors) << c.line;
-        EXPECT_EQ(state.line_number, 3u) << c.line;
+        EXPECT_EQ(error_count() - errors, c.errors) << c.line;
+        EXPECT_EQ(source_position().line, 3u) << c.line;
     }
 }
 

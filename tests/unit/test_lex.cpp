@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "driver/options.h"
-#include "driver/out_stream.h"
-#include "driver/state.h"
+#include "output/out_stream.h"
+#include "listing/diagnostics.h"
 #include "lex/expression.h"
 #include "lex/numbers.h"
 #include "lex/tokenizer.h"
@@ -21,7 +21,7 @@ std::vector<std::string> words_of(const std::string& line)
     set_text(line.c_str());
     std::vector<std::string> words;
     for (;;) {
-        std::string_view w = readword(CharReader::Line);
+        std::string_view w = readword();
         if (w.empty()) break;
         words.emplace_back(w);
     }
@@ -32,8 +32,9 @@ std::vector<std::string> words_of(const std::string& line)
 template <typename F>
 std::string captured(F&& f)
 {
-    options.listing_stream = &console();
-    options.compact_errors = false;
+    ListingSettings settings;
+    settings.stream = &console();
+    configure_listing(settings);
     console().flush();
     testing::internal::CaptureStdout();
     f();
@@ -66,54 +67,54 @@ TEST(Tokenizer, SplitsWords)
 TEST(Tokenizer, PeekingAndFields)
 {
     set_text("WORD");
-    EXPECT_EQ(readword(CharReader::Line), "WORD");
-    EXPECT_EQ(skip_blanks(CharReader::Line), 0);
+    EXPECT_EQ(readword(), "WORD");
+    EXPECT_EQ(skip_blanks(), 0);
 
     set_text("  name.ext  rest");
-    EXPECT_EQ(read_field(CharReader::Line), "name.ext");
-    EXPECT_EQ(next_char(CharReader::Line), 'r');
+    EXPECT_EQ(read_field(), "name.ext");
+    EXPECT_EQ(next_char(), 'r');
 
     set_text("x ");
-    readword(CharReader::Line);
+    readword();
     size_t before = text_offset();
-    EXPECT_FALSE(more_on_line(CharReader::Line));
+    EXPECT_FALSE(more_on_line());
     EXPECT_EQ(text_offset(), before);
 
     bool no_blank = true;
     set_text(" LABEL");
-    skip_blanks(CharReader::Line, &no_blank);
+    skip_blanks(&no_blank);
     EXPECT_FALSE(no_blank);
     set_text("LABEL");
-    skip_blanks(CharReader::Line, &no_blank);
+    skip_blanks(&no_blank);
     EXPECT_TRUE(no_blank);
 
     set_text("TITLE   My  title  \n");
-    readword(CharReader::Line);
-    EXPECT_EQ(read_rest(CharReader::Line), "My  title  ");
+    readword();
+    EXPECT_EQ(read_rest(), "My  title  ");
 
     set_text("abc def");
-    readword(CharReader::Line);
-    readword(CharReader::Line);
+    readword();
+    readword();
     EXPECT_EQ(word_start_offset(), 4u);
 }
 
 TEST(Numbers, ParsesSuffixesAndBases)
 {
-    default_base = 10;
+    set_default_base(10);
     const std::pair<const char*, uint16_t> ok[] = {
         {"0FFH", 255}, {"0ffh", 255}, {"255", 255},   {"255D", 255}, {"255T", 255},
         {"377O", 255}, {"11111111B", 255}, {"65536", 0}, {"65535", 0xFFFF}, {"0", 0},
     };
     for (auto [word, value] : ok) {
-        uint32_t errors = state.error_count;
+        uint32_t errors = error_count();
         EXPECT_EQ(parse_number(word), value) << word;
-        EXPECT_EQ(state.error_count, errors) << word;
+        EXPECT_EQ(error_count(), errors) << word;
     }
 }
 
 TEST(Numbers, ReportsMalformedNumbers)
 {
-    default_base = 10;
+    set_default_base(10);
     uint16_t value = 0;
     std::string out = captured([&] { value = parse_number("12X"); });
     EXPECT_EQ(value, 0xFFFF);
@@ -132,14 +133,14 @@ TEST(Numbers, ReportsMalformedNumbers)
 
 TEST(Numbers, DefaultBaseSixteen)
 {
-    default_base = 16;
+    set_default_base(16);
     std::string out = captured([] { EXPECT_EQ(parse_number("1F"), 31); });
     EXPECT_NE(out.find("character 'F' found while reading number base"), std::string::npos);
     EXPECT_EQ(parse_number("12"), 18);
     EXPECT_EQ(parse_number("1B"), 1);
     EXPECT_EQ(parse_number("1D"), 1);
     EXPECT_EQ(parse_number("10"), 16);
-    default_base = 10;
+    set_default_base(10);
 }
 
 class Evaluator : public testing::Test {
@@ -150,20 +151,20 @@ protected:
         register_operator_words();
         symbol_remove("DIV", true);
         register_operators();
-        symbol_insert("P1", SymbolType::Const, 0x90, no_action);
-        symbol_insert("FLAG", SymbolType::Bit, 0x20, no_action);
-        symbol_insert("MOV", SymbolType::Mnemonic, 0, no_action);
-        Symbol* here = symbol_insert("HERE", SymbolType::Label, 0x1234, no_action);
+        symbol_insert("P1", SymbolType::Const, 0x90);
+        symbol_insert("FLAG", SymbolType::Bit, 0x20);
+        symbol_insert("MOV", SymbolType::Mnemonic, 0);
+        Symbol* here = symbol_insert("HERE", SymbolType::Label, 0x1234);
         here->flags = FLAG_LOCATED;
-        default_base = 10;
-        state.final_pass = false;
+        set_default_base(10);
+        evaluator_start_pass(1);
     }
 
     uint16_t eval(const std::string& text)
     {
         line = text;
         set_text(line.c_str());
-        return evaluate_expression(CharReader::Line);
+        return evaluate_expression();
     }
 
     std::string line;
@@ -191,16 +192,16 @@ TEST_F(Evaluator, Values)
 TEST_F(Evaluator, Flags)
 {
     eval("P1.2");
-    EXPECT_TRUE(state.bit_result);
-    state.bit_result = false;
+    EXPECT_TRUE(expression_is_bit());
+    clear_bit_result();
     eval("FLAG");
-    EXPECT_TRUE(state.bit_result);
+    EXPECT_TRUE(expression_is_bit());
     eval("P1");
-    EXPECT_FALSE(state.bit_result);
+    EXPECT_FALSE(expression_is_bit());
 
-    state.bit_complemented = false;
+    clear_bit_complemented();
     EXPECT_EQ(eval("/FLAG"), 0x20);
-    EXPECT_TRUE(state.bit_complemented);
+    EXPECT_TRUE(bit_complemented());
 
     EXPECT_EQ(eval("FWD+(1)"), 0);  // 0xFFFF + 1
     EXPECT_TRUE(expression_used_undefined());
@@ -213,9 +214,9 @@ TEST_F(Evaluator, Flags)
 TEST_F(Evaluator, StopsBeforeCommaAndComment)
 {
     EXPECT_EQ(eval("1+2, 3"), 3);
-    EXPECT_EQ(next_char(CharReader::Line), ',');
+    EXPECT_EQ(next_char(), ',');
     EXPECT_EQ(eval("4 ; comment"), 4);
-    EXPECT_EQ(next_char(CharReader::Line), ';');
+    EXPECT_EQ(next_char(), ';');
 }
 
 TEST_F(Evaluator, Messages)
@@ -251,10 +252,10 @@ TEST_F(Evaluator, Messages)
 TEST_F(Evaluator, UndefinedLabelInFinalPass)
 {
     eval("LATER");  // entered as used-but-undefined
-    state.final_pass = true;
+    evaluator_start_pass(2);
     uint16_t value = 0;
     std::string out = captured([&] { value = eval("LATER"); });
     EXPECT_EQ(value, 0xFFFF);
     EXPECT_NE(out.find("Label 'LATER' : Undefined"), std::string::npos);
-    state.final_pass = false;
+    evaluator_start_pass(1);
 }

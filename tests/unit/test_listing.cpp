@@ -12,14 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "assembler_fixture.h"
 #include "directives/segments.h"
-#include "driver/options.h"
-#include "driver/out_stream.h"
-#include "driver/state.h"
 #include "lex/tokenizer.h"
+#include "listing/diagnostics.h"
 #include "listing/listing.h"
-#include "saved_globals.h"
 #include "output/emit.h"
+#include "output/out_stream.h"
 #include "symbols/symbol_table.h"
 
 namespace koral {
@@ -34,6 +33,21 @@ std::string crlf(std::string_view text)
         result.push_back(c);
     }
     return result;
+}
+
+// A message, counted and marking the line, written nowhere the test reads.
+void mark_line()
+{
+    const ListingSettings settings = listing_settings();
+    quiet_listing();
+    report_error("test");
+    configure_listing(settings);
+}
+
+void count_errors(uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i) mark_line();
+    start_statement_mark();
 }
 
 // An OutStream on a temporary file, read back as text.
@@ -68,28 +82,48 @@ private:
     std::string path_;
 };
 
-class ListingTest : public ::testing::Test {
+// Moves the listing to a page of the given number; the page throws go to
+// a scratch stream.
+void turn_to_page(uint16_t number)
+{
+    Capture scratch;
+    set_paging(true);
+    while (listing_state().page_number < number) page_throw(scratch.stream);
+    set_paging(false);
+}
+
+class ListingTest : public AssemblerTest {
 protected:
     void SetUp() override
     {
-        options = Options{};
-        listing = ListingState{};
-        segment_table = SegmentTable{};
-        state.pass_number = 2;
-        state.line_has_error = false;
-        state.error_count = 0;
-        options.listing_stream = &capture_.stream;
+        AssemblerTest::SetUp();
+        settings_.stream = &capture_.stream;
+        configure_listing(settings_);
+        enter_pass(2);
         set_text("\n");
     }
-    void TearDown() override
+
+    // Changes the listing settings from what SetUp gave.
+    template <typename F>
+    void with_settings(F change)
     {
-        symbol_table_clear();
+        change(settings_);
+        configure_listing(settings_);
+    }
+
+    // A statement whose bytes are 00 01 02 ... in LineBytes.
+    static void counting_bytes(int count)
+    {
+        ObjectSettings object;
+        object.enabled = false;
+        configure_object_output(object);
+        begin_line_bytes(0);
+        for (int i = 0; i < count; ++i)
+            emit_byte(static_cast<uint16_t>(i), static_cast<uint8_t>(i));
     }
 
     Capture capture_;
-
-private:
-    SavedGlobals saved_;
+    ListingSettings settings_;
 };
 
 TEST_F(ListingTest, RowLayout)
@@ -131,12 +165,14 @@ TEST_F(ListingTest, RowLayout)
         {"last line without newline", 6, true, 0x0000, 0, 9, "END",
          "0000 " "            " " " " 0009 END"},
     };
-    for (size_t i = 0; i < LINE_BYTES_SIZE && i < 16; ++i) line_bytes[i] = static_cast<uint8_t>(i);
+    counting_bytes(16);
     for (const Case& c : cases) {
         Capture out;
-        options.listing_stream = &out.stream;
-        options.bytes_per_line = c.bytes_per_line;
-        options.pad_byte_columns = c.pad;
+        with_settings([&](ListingSettings& s) {
+            s.stream = &out.stream;
+            s.bytes_per_line = c.bytes_per_line;
+            s.pad_byte_columns = c.pad;
+        });
         list_line(c.address, c.count, c.number, c.text);
         EXPECT_EQ(out.text(), crlf(c.expected)) << c.name;
     }
@@ -144,7 +180,7 @@ TEST_F(ListingTest, RowLayout)
 
 TEST_F(ListingTest, PassOneListsNothing)
 {
-    state.pass_number = 1;
+    enter_pass(1);
     list_line(0, 0, 1, "NOP\n");
     EXPECT_EQ(capture_.text(), "");
 }
@@ -153,19 +189,21 @@ TEST_F(ListingTest, ErroneousLineIsMarkedWithCaret)
 {
     // The caret goes under the last word read; tabs before it are copied.
     set_text("\tMOV\tA,#1\n");
-    readword(CharReader::Line);
-    readword(CharReader::Line);
+    readword();
+    readword();
     ASSERT_EQ(word_start_offset(), 5u);
 
-    options.listing_stream = &capture_.stream;
-    options.verbose_errors = false;  // keep the console echo out of the test output
-    state.line_has_error = true;
+    // Verbose errors off keeps the console echo out of the test output.
+    with_settings([](ListingSettings& s) { s.verbose_errors = false; });
+    mark_line();
     format_list_line(capture_.stream, 0, 0, 3, "\tMOV\tA,#1\n");
     EXPECT_EQ(capture_.text(), crlf("0000 " "            " " " ">0003<\tMOV\tA,#1\n"));
 
     Capture verbose;
-    options.listing_stream = &verbose.stream;
-    options.verbose_errors = true;
+    with_settings([&](ListingSettings& s) {
+        s.stream = &verbose.stream;
+        s.verbose_errors = true;
+    });
     format_list_line(verbose.stream, 0, 0, 3, "\tMOV\tA,#1\n");
     EXPECT_EQ(verbose.text(), crlf("0000 " "            " " " ">0003<\tMOV\tA,#1\n"
                                    "     " "            " " " "      " "\t   \t^\n"));
@@ -173,10 +211,10 @@ TEST_F(ListingTest, ErroneousLineIsMarkedWithCaret)
 
 TEST_F(ListingTest, ListLineClearsTheErrorMark)
 {
-    options.verbose_errors = false;
-    state.line_has_error = true;
+    with_settings([](ListingSettings& s) { s.verbose_errors = false; });
+    mark_line();
     list_line(0, 0, 1, "X\n");
-    EXPECT_FALSE(state.line_has_error);
+    EXPECT_FALSE(line_has_error());
     list_line(0, 0, 2, "Y\n");
     EXPECT_EQ(capture_.text(), crlf("0000 " "            " " " ">0001<X\n"
                                     "0000 " "            " " " " 0002 Y\n"));
@@ -184,26 +222,26 @@ TEST_F(ListingTest, ListLineClearsTheErrorMark)
 
 TEST_F(ListingTest, UntitledPagesThrowAfterLengthMinusOneRows)
 {
-    listing.paging_enabled = true;
-    listing.page_length = 4;
+    set_paging(true);
+    set_page_length(4);
     for (uint32_t n = 1; n <= 4; ++n) list_line(0, 0, n, "\n");
     const std::string row = "0000 " "            " " ";
     EXPECT_EQ(capture_.text(), crlf(row + " 0001 \n" + row + " 0002 \n" + row + " 0003 \n" +
                                     "\f\n" + row + " 0004 \n"));
-    EXPECT_EQ(listing.page_number, 2);
+    EXPECT_EQ(listing_state().page_number, 2);
 }
 
 TEST_F(ListingTest, EjectWithoutFormFeedFillsThePage)
 {
-    listing.paging_enabled = true;
-    listing.page_length = 5;
-    options.use_form_feed = false;
+    set_paging(true);
+    set_page_length(5);
+    with_settings([](ListingSettings& s) { s.use_form_feed = false; });
     list_line(0, 0, 1, "\n");  // header line + this row: 2 of 5
     eject_page();
     const std::string row = "0000 " "            " " ";
     EXPECT_EQ(capture_.text(), crlf(row + " 0001 \n\n\n\n"));
-    EXPECT_EQ(listing.lines_on_page, 0);
-    EXPECT_EQ(listing.page_number, 2);
+    EXPECT_EQ(listing_state().lines_on_page, 0);
+    EXPECT_EQ(listing_state().page_number, 2);
 }
 
 TEST_F(ListingTest, EjectDoesNothingWithoutPaging)
@@ -216,10 +254,9 @@ TEST_F(ListingTest, EjectDoesNothingWithoutPaging)
 TEST_F(ListingTest, PageHeaderWithReproducibleDate)
 {
     ::setenv("SOURCE_DATE_EPOCH", "1797917416", 1);  // Tue Dec 22 05:30:16 2026 UTC
-    state.source_name = "prog.a51";
-    listing.has_title = true;
-    listing.page_title = "A TITLE LONGER THAN TWENTY CHARACTERS";
-    listing.page_number = 3;
+    set_source_position({"prog.a51", 0});
+    turn_to_page(3);
+    set_page_title("A TITLE LONGER THAN TWENTY CHARACTERS");
     print_page_header(capture_.stream);
     ::unsetenv("SOURCE_DATE_EPOCH");
     EXPECT_EQ(capture_.text(), crlf("FILE prog.a51     TITLE A TITLE LONGER THAN  "
@@ -229,10 +266,9 @@ TEST_F(ListingTest, PageHeaderWithReproducibleDate)
 TEST_F(ListingTest, NarrowPageGivesEmptyTitleField)
 {
     ::setenv("SOURCE_DATE_EPOCH", "0", 1);
-    state.source_name = "a.a51";
-    listing.has_title = true;
-    listing.page_title = "T";
-    listing.page_width = 50;
+    set_source_position({"a.a51", 0});
+    set_page_title("T");
+    set_page_width(50);
     print_page_header(capture_.stream);
     ::unsetenv("SOURCE_DATE_EPOCH");
     EXPECT_EQ(capture_.text(),
@@ -258,22 +294,20 @@ TEST(HeaderDate, AsctimeLayout)
 
 TEST_F(ListingTest, TotalsWithoutSymbolsOrErrors)
 {
-    symbol_table_clear();
-    report_totals(capture_.stream);
+    report_totals(capture_.stream, slot_order());
     EXPECT_EQ(capture_.text(), crlf("\n- No Undefined Labels\n- No Errors\n\n"));
 }
 
 TEST_F(ListingTest, TotalsSingularAndPlural)
 {
-    symbol_table_clear();
-    symbol_insert("LATER", SymbolType::Label, 0xFFFF, no_action);
-    state.error_count = 1;
-    report_totals(capture_.stream);
+    symbol_insert("LATER", SymbolType::Label, 0xFFFF);
+    count_errors(1);
+    report_totals(capture_.stream, slot_order());
 
     Capture plural;
-    symbol_insert("AGAIN", SymbolType::Label, 0xFFFF, no_action);
-    state.error_count = 70000;  // beyond 16 bits
-    report_totals(plural.stream);
+    symbol_insert("AGAIN", SymbolType::Label, 0xFFFF);
+    count_errors(70000 - 1);  // beyond 16 bits
+    report_totals(plural.stream, slot_order());
 
     EXPECT_EQ(capture_.text(),
               crlf("\n-   1 Undefined Label \n          LATER\n-   1 Error \n\n"));
@@ -284,23 +318,22 @@ TEST_F(ListingTest, TotalsSingularAndPlural)
 
 TEST_F(ListingTest, SymbolReportGroups)
 {
-    symbol_table_clear();
-    symbol_insert("_CODE", SymbolType::SegName, 0, no_action);
-    Symbol* start = symbol_insert("START", SymbolType::Label, 0x0100, no_action);
-    Symbol* limit = symbol_insert("LIMIT", SymbolType::Label, 0x0005, no_action);
-    Symbol* flag = symbol_insert("A_VERY_LONG_FLAG_NAME", SymbolType::Bit, 0x0020, no_action);
-    Symbol* value = symbol_insert("VALUE", SymbolType::Const, 0x0007, no_action);
-    Symbol* lost = symbol_insert("IN_EMPTY_SEG", SymbolType::Label, 0x0000, no_action);
+    symbol_insert("_CODE", SymbolType::SegName, 0);
+    Symbol* start = symbol_insert("START", SymbolType::Label, 0x0100);
+    Symbol* limit = symbol_insert("LIMIT", SymbolType::Label, 0x0005);
+    Symbol* flag = symbol_insert("A_VERY_LONG_FLAG_NAME", SymbolType::Bit, 0x0020);
+    Symbol* value = symbol_insert("VALUE", SymbolType::Const, 0x0007);
+    Symbol* lost = symbol_insert("IN_EMPTY_SEG", SymbolType::Label, 0x0000);
     ASSERT_TRUE(start && limit && flag && value && lost);
     start->flags = FLAG_LOCATED;            // segment 0
     limit->flags = FLAG_EQUATED;
     flag->flags = FLAG_EQUATED;
     value->flags = FLAG_EQUATED;            // a CONST is never reported
-    lost->flags = 3 * 4 + FLAG_LOCATED;     // segment 3 holds no bytes
+    lost->flags = located_flags(3);         // segment 3 holds no bytes
     segment_table.segments[0].start_address = 0x0100;
     segment_table.segments[0].placed_size = 3;
 
-    symbol_report(capture_.stream);
+    symbol_report(capture_.stream, report_order());
     EXPECT_EQ(capture_.text(), crlf("CONSTANTS\n"
                                     "0005 LIMIT          0020 A_VERY_LONG_FL \n"
                                     "\n"
@@ -311,14 +344,13 @@ TEST_F(ListingTest, SymbolReportGroups)
 
 TEST_F(ListingTest, SymbolReportWrapsAtPageWidth)
 {
-    symbol_table_clear();
     for (int i = 0; i < 5; ++i) {
         Symbol* s = symbol_insert("C" + std::to_string(i), SymbolType::Label,
-                                  static_cast<uint16_t>(i), no_action);
+                                  static_cast<uint16_t>(i));
         ASSERT_NE(s, nullptr);
         s->flags = FLAG_EQUATED;
     }
-    symbol_report(capture_.stream);
+    symbol_report(capture_.stream, report_order());
     EXPECT_EQ(capture_.text(),
               crlf("CONSTANTS\n"
                    "0000 C0             0001 C1             0002 C2             0003 C3"
@@ -328,13 +360,10 @@ TEST_F(ListingTest, SymbolReportWrapsAtPageWidth)
 
 TEST_F(ListingTest, NameSortOrdersUndefinedLabels)
 {
-    symbol_table_clear();
     for (const char* name : {"zeta", "Alpha", "beta"})
-        symbol_insert(name, SymbolType::Label, 0xFFFF, no_action);
-    options.sort_by_name = true;
-    Capture report;
-    symbol_report(report.stream);
-    report_totals(capture_.stream);
+        symbol_insert(name, SymbolType::Label, 0xFFFF);
+    with_settings([](ListingSettings& s) { s.sort_by_name = true; });
+    report_totals(capture_.stream, report_order());
     EXPECT_EQ(capture_.text(), crlf("\n-   3 Undefined Labels\n"
                                     "          Alpha\n          beta\n          zeta\n"
                                     "- No Errors\n\n"));
@@ -342,10 +371,9 @@ TEST_F(ListingTest, NameSortOrdersUndefinedLabels)
 
 TEST_F(ListingTest, SegmentNames)
 {
-    symbol_table_clear();
-    symbol_insert("MYSEG", SymbolType::SegName, 2, no_action);
-    EXPECT_EQ(segment_name(2), "MYSEG");
-    EXPECT_EQ(segment_name(3), "_03");
+    symbol_insert("MYSEG", SymbolType::SegName, 2);
+    EXPECT_EQ(segment_name(2, slot_order()), "MYSEG");
+    EXPECT_EQ(segment_name(3, slot_order()), "_03");
 }
 
 }  // namespace

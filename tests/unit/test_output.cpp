@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "driver/options.h"
-#include "driver/out_stream.h"
-#include "driver/state.h"
+#include "assembler_fixture.h"
+#include "listing/diagnostics.h"
 #include "output/binary_writer.h"
 #include "output/emit.h"
-#include "saved_globals.h"
 #include "output/hex_writer.h"
+#include "output/object_writer.h"
+#include "output/out_stream.h"
 #include "output/srecord_writer.h"
 
 namespace koral {
@@ -127,39 +127,40 @@ TEST(DebugLabels, LineFormat)
     EXPECT_EQ(debug_label_line("", 0), "0              00000H\n");
 }
 
-TEST(ObjectExtension, PerFormat)
+TEST(OutputFormats, FlagLettersAndExtensions)
 {
-    EXPECT_EQ(object_extension(OutputFormat::IntelHex), ".hex");
-    EXPECT_EQ(object_extension(OutputFormat::Binary), ".bin");
-    EXPECT_EQ(object_extension(OutputFormat::SRecord), ".mot");
+    const std::pair<char, const char*> cases[] = {{'i', ".hex"}, {'b', ".bin"}, {'m', ".mot"}};
+    for (auto [flag, extension] : cases) {
+        const OutputFormat* format = find_output_format(flag);
+        ASSERT_NE(format, nullptr) << flag;
+        EXPECT_EQ(format->extension, extension) << flag;
+    }
+    EXPECT_EQ(find_output_format('x'), nullptr);
+    EXPECT_EQ(default_output_format().extension, ".hex");
 }
 
-class EmitByte : public ::testing::Test {
+class EmitByte : public AssemblerTest {
 protected:
     void SetUp() override
     {
-        options.object_enabled = false;  // no writer, no file
-        // The listing "is" the console and is off: reports are counted but
-        // written nowhere.
-        options.listing_enabled = false;
-        options.listing_stream = &console();
-        options.verbose_errors = false;
+        AssemblerTest::SetUp();
+        ObjectSettings object;
+        object.enabled = false;  // no writer, no file
+        configure_object_output(object);
+        quiet_listing();
     }
-private:
-    SavedGlobals saved_;
 };
 
 TEST_F(EmitByte, FillsLineBytesInPassTwoOnly)
 {
-    state.statement_start = 0x0100;
-    state.pass_number = 1;
-    line_bytes[3] = 0x00;
+    begin_line_bytes(0x0100);
+    object_start_pass(1);
     emit_byte(0x0103, 0xAB);
-    EXPECT_EQ(line_bytes[3], 0x00);
+    EXPECT_EQ(line_bytes()[3], 0x00);
 
-    state.pass_number = 2;
+    object_start_pass(2);
     emit_byte(0x0103, 0xAB);
-    EXPECT_EQ(line_bytes[3], 0xAB);
+    EXPECT_EQ(line_bytes()[3], 0xAB);
 }
 
 TEST_F(EmitByte, OverflowOutsideLineBytes)
@@ -176,15 +177,15 @@ TEST_F(EmitByte, OverflowOutsideLineBytes)
         {0x0100, 0x00FF, true},    // below the statement's start
         {0xFFFF, 0x0000, false},   // the index wraps with the address
     };
-    state.pass_number = 2;
+    object_start_pass(2);
     for (const Case& c : cases) {
-        state.statement_start = c.start;
-        state.line_has_error = false;
-        const uint32_t before = state.error_count;
+        begin_line_bytes(c.start);
+        start_statement_mark();
+        const uint32_t before = error_count();
         emit_byte(c.address, 0x5A);
-        EXPECT_EQ(state.error_count - before, c.overflow ? 1u : 0u)
+        EXPECT_EQ(error_count() - before, c.overflow ? 1u : 0u)
             << std::hex << c.start << " " << c.address;
-        EXPECT_EQ(state.line_has_error, c.overflow);
+        EXPECT_EQ(line_has_error(), c.overflow);
     }
 }
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "driver/options.h"
-#include "driver/out_stream.h"
-#include "driver/state.h"
+#include "listing/diagnostics.h"
+#include "listing/listing.h"
+#include "output/out_stream.h"
 #include "symbols/symbol_table.h"
 
 using namespace koral;
@@ -24,8 +24,8 @@ TEST(SymbolTable, HashExamples)
 TEST(SymbolTable, ShadowingAndRemoval)
 {
     symbol_table_clear();
-    Symbol* first = symbol_insert("X", SymbolType::Label, 1, no_action);
-    Symbol* second = symbol_insert("X", SymbolType::Const, 2, no_action);
+    Symbol* first = symbol_insert("X", SymbolType::Label, 1);
+    Symbol* second = symbol_insert("X", SymbolType::Const, 2);
     EXPECT_EQ(symbol_lookup("X"), first);
     symbol_remove("X", false);
     EXPECT_EQ(symbol_lookup("X"), second);
@@ -39,7 +39,7 @@ TEST(SymbolTable, ShadowingAndRemoval)
 TEST(SymbolTable, KeywordsAndDuplicates)
 {
     symbol_table_clear();
-    symbol_insert_keyword("ORG", SymbolType::Psudoop, 1, no_action);
+    symbol_insert_keyword("ORG", SymbolType::Psudoop, 1);
     EXPECT_NE(symbol_lookup("ORG"), nullptr);
     EXPECT_NE(symbol_lookup("org"), nullptr);
     EXPECT_EQ(symbol_lookup("Org"), nullptr);
@@ -47,7 +47,7 @@ TEST(SymbolTable, KeywordsAndDuplicates)
     EXPECT_EQ(symbol_lookup("ORG"), nullptr);
     EXPECT_NE(symbol_lookup("org"), nullptr);
 
-    Symbol* label = symbol_insert("L", SymbolType::Label, 0x42, no_action);
+    Symbol* label = symbol_insert("L", SymbolType::Label, 0x42);
     label->flags = FLAG_LOCATED;
     symbol_duplicate("L", "M");
     Symbol* copy = symbol_lookup("M");
@@ -60,16 +60,18 @@ TEST(SymbolTable, KeywordsAndDuplicates)
 TEST(SymbolTable, MessagesAndFullTable)
 {
     symbol_table_clear();
-    options.listing_stream = &console();
+    ListingSettings settings;
+    settings.stream = &console();
+    configure_listing(settings);
     console().flush();
     testing::internal::CaptureStdout();
     symbol_remove("GHOST", true);
     symbol_duplicate("GHOST", "G2");
     for (int i = 0; i < SYMBOL_TABLE_SIZE; ++i)
-        ASSERT_NE(symbol_insert("N" + std::to_string(i), SymbolType::Label, 0, no_action), nullptr);
-    uint32_t errors = state.error_count;
-    EXPECT_EQ(symbol_insert("ONE_MORE", SymbolType::Label, 0, no_action), nullptr);
-    EXPECT_EQ(state.error_count, errors + 1);
+        ASSERT_NE(symbol_insert("N" + std::to_string(i), SymbolType::Label, 0), nullptr);
+    uint32_t errors = error_count();
+    EXPECT_EQ(symbol_insert("ONE_MORE", SymbolType::Label, 0), nullptr);
+    EXPECT_EQ(error_count(), errors + 1);
     EXPECT_EQ(symbol_lookup("UNKNOWN"), nullptr);
     EXPECT_NE(symbol_lookup("N2082"), nullptr);
     console().flush();

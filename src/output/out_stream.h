@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "output/hex_digits.h"
+
 namespace koral {
 
 // One output stream: a file or the console. Every '\n' written through
@@ -52,13 +54,12 @@ public:
     // Lower-case hexadecimal, zero padded to digits (more when needed).
     void hex(uint32_t value, int digits)
     {
-        static constexpr char DIGITS[] = "0123456789abcdef";
         int n = 1;
         for (uint32_t v = value >> 4; v != 0; v >>= 4) ++n;
         if (n < digits) n = digits;
         char* p = room(static_cast<size_t>(n));
         for (int i = n - 1; i >= 0; --i) {
-            p[i] = DIGITS[value & 15];
+            p[i] = HEX_DIGITS[value & 15];
             value >>= 4;
         }
         used_ += static_cast<size_t>(n);

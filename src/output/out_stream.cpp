@@ -1,4 +1,4 @@
-#include "driver/out_stream.h"
+#include "output/out_stream.h"
 
 #include <unistd.h>
 
@@ -95,9 +95,6 @@ void OutStream::print(const char* format, ...)
     }
     va_end(copy);
 }
-
-
-
 
 void OutStream::flush()
 {

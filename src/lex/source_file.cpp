@@ -1,4 +1,4 @@
-#include "driver/source_file.h"
+#include "lex/source_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

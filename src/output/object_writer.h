@@ -1,0 +1,41 @@
+// Object output behind one interface. Each format is a writer that collects
+// the bytes of pass 2 (address, byte), in emission order, and writes the
+// whole object file once at the end of the run; the table of formats ties
+// each writer to its flag letter and file extension. A new format is one
+// writer file and one row of the table in formats.cpp.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+namespace koral {
+
+class OutStream;
+
+class ObjectWriter {
+public:
+    virtual ~ObjectWriter() = default;
+    virtual void add(uint16_t address, uint8_t byte) = 0;
+    // Writes everything collected, with the format's end, to the object file.
+    virtual void finish(OutStream& out) = 0;
+};
+
+// Makes a writer, or nullptr when it cannot get its memory. The fill byte is
+// the FILLBYTE value in force when the writer is made.
+using ObjectWriterMaker = std::unique_ptr<ObjectWriter> (*)(uint8_t fill);
+
+struct OutputFormat {
+    char flag;                            // the command-line letter
+    std::string_view extension;           // of the object file, with its dot
+    std::string_view allocation_failure;  // shown when the writer gets no memory
+    ObjectWriterMaker make;
+};
+
+std::span<const OutputFormat> output_formats();
+const OutputFormat& default_output_format();  // Intel HEX
+// The format of a flag letter, or nullptr.
+const OutputFormat* find_output_format(char flag);
+
+}  // namespace koral
