@@ -10,6 +10,17 @@
 # stdout-ref, standard error with stderr-ref (when either is non-empty) and
 # the exit status with status-ref.
 #
+# Version text. The banner and the first line of a listing carry the
+# program's version ("Version X.Y.Z"). So that a version bump does not
+# rewrite every reference, the exact version text that `koral --version`
+# reports is replaced by "Version @VERSION@" in the outputs before they are
+# compared or stored, and the references hold that placeholder. Only text
+# outputs are masked: the console output, standard error and files named
+# *.lst, *.hex or *.mot. Everything else (binary images above all) is
+# compared as it is, since replacing text of another length inside an image
+# would move every byte after it. A new text output that carries the version
+# shows up at the next version bump and is then added to that list.
+#
 # With KORAL_UPDATE_REFS=1 the references are rewritten instead (review the
 # change in the diff): make update-refs
 set -u
@@ -17,6 +28,15 @@ koral_bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 case_dir=$(cd "$2" && pwd)
 case_name=$(basename "$case_dir")
 update=${KORAL_UPDATE_REFS:-0}
+
+version=$(env -u KORAL "$koral_bin" --version </dev/null 2>/dev/null | tr -d '\r' |
+  sed -n 's/^- KORAL Macro Assembler \(Version [^ ]*\)$/\1/p')
+if [ -z "$version" ]; then
+  echo "FAIL $case_name: no version text in the output of koral --version"
+  exit 1
+fi
+# The version as a sed pattern: its dots must match only dots.
+version_re=$(printf '%s' "$version" | sed 's/[][\/.*^$]/\\&/g')
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -43,8 +63,15 @@ after=$(cd "$work/run" && find . -type f | sort)
 produced=$(comm -13 <(echo "$before") <(echo "$after") | sed 's|^\./||')
 
 failed=0
+mask() { # output-file reference-name
+  case "$2" in
+    stdout | stderr | *.lst | *.hex | *.mot) sed -i "s/$version_re/Version @VERSION@/g" "$1" ;;
+  esac
+}
+
 compare() { # output-file reference-name
   local out=$1 ref="$case_dir/$2-ref"
+  mask "$out" "$2"
   if [ "$update" = 1 ]; then
     cp "$out" "$ref"
     return
