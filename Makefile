@@ -34,8 +34,9 @@ asan-test:
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# Rewrite the end-to-end reference files after a deliberate change; review
-# the result with git diff before committing.
+# Rewrite the end-to-end reference files after a deliberate change, deleting
+# those whose output is gone; review the result with git diff before
+# committing.
 update-refs: build
 	cd $(BUILD) && KORAL_UPDATE_REFS=1 ctest -R '^e2e\.' -j $(JOBS) >/dev/null; true
 	git status --short tests/e2e

@@ -8,7 +8,8 @@
 # shell command to run (default: `koral <dirname>`). After the run, every new
 # file NAME must match NAME-ref; the console output is compared with
 # stdout-ref, standard error with stderr-ref (when either is non-empty) and
-# the exit status with status-ref.
+# the exit status with status-ref. A reference whose output was not produced
+# is a failure as well.
 #
 # Version text. The banner and the first line of a listing carry the
 # program's version ("Version X.Y.Z"). So that a version bump does not
@@ -21,8 +22,17 @@
 # would move every byte after it. A new text output that carries the version
 # shows up at the next version bump and is then added to that list.
 #
-# With KORAL_UPDATE_REFS=1 the references are rewritten instead (review the
-# change in the diff): make update-refs
+# Updating. With KORAL_UPDATE_REFS=1 the references are rewritten instead,
+# and a reference whose output is no longer produced (a file, or standard
+# error that stayed empty) is deleted, so that the diff shows it. One case:
+#
+#   KORAL_UPDATE_REFS=1 bash tests/e2e/run.sh build/koral tests/e2e/NAME
+#
+# every case, ending with `git status --short` of the fixtures:
+#
+#   make update-refs
+#
+# Review the change with git diff before committing it.
 set -u
 koral_bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 case_dir=$(cd "$2" && pwd)
@@ -89,19 +99,25 @@ compare() { # output-file reference-name
 for f in $produced; do compare "$work/run/$f" "$f"; done
 compare "$work/stdout" stdout
 compare "$work/status" status
-if [ -s "$work/stderr" ] || [ -f "$case_dir/stderr-ref" ]; then compare "$work/stderr" stderr; fi
-
-# A reference whose output was not produced is a failure too.
-if [ "$update" != 1 ]; then
-  for ref in "$case_dir"/*-ref; do
-    [ -e "$ref" ] || continue
-    name=$(basename "$ref" -ref)
-    case "$name" in stdout|stderr|status) continue ;; esac
-    if ! echo "$produced" | grep -qx "$name"; then
-      echo "FAIL $case_name: expected output $name was not produced"
-      failed=1
-    fi
-  done
+if [ -s "$work/stderr" ]; then
+  compare "$work/stderr" stderr
+elif [ -f "$case_dir/stderr-ref" ]; then
+  if [ "$update" = 1 ]; then rm "$case_dir/stderr-ref"; else compare "$work/stderr" stderr; fi
 fi
+
+# A reference whose output was not produced is a failure too, or stale when
+# updating.
+for ref in "$case_dir"/*-ref; do
+  [ -e "$ref" ] || continue
+  name=$(basename "$ref" -ref)
+  case "$name" in stdout | stderr | status) continue ;; esac
+  echo "$produced" | grep -qxF "$name" && continue
+  if [ "$update" = 1 ]; then
+    rm "$ref"
+  else
+    echo "FAIL $case_name: expected output $name was not produced"
+    failed=1
+  fi
+done
 [ "$failed" = 0 ] && echo "ok $case_name"
 exit $failed
