@@ -36,10 +36,10 @@ install: build
 
 # Rewrite the end-to-end reference files after a deliberate change, deleting
 # those whose output is gone; review the result with git diff before
-# committing.
+# committing. Wrong byte claims in the fixtures are still reported.
 update-refs: build
-	cd $(BUILD) && KORAL_UPDATE_REFS=1 ctest -R '^e2e\.' -j $(JOBS) >/dev/null; true
-	git status --short tests/e2e
+	cd $(BUILD) && KORAL_UPDATE_REFS=1 ctest -R '^e2e(-selftest)?\.' -j $(JOBS) --output-on-failure | grep '^FAIL'; true
+	git status --short tests/e2e tests/e2e-selftest
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan

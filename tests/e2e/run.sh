@@ -22,6 +22,20 @@
 # would move every byte after it. A new text output that carries the version
 # shows up at the next version bump and is then added to that list.
 #
+# Byte claims. A statement in a top-level source (NAME.a51 or NAME.asm) whose
+# comment is nothing but lower-case hex byte pairs, each separated by one
+# blank, claims exactly those bytes:
+#
+#         MOV     DPTR,#1234h     ; 90 12 34
+#
+# When the run produced NAME.lst, the claim is compared with the bytes the
+# listing shows for that line: its row (same line number, same source text)
+# and the `*` rows that continue it. A macro invocation's claim covers only
+# its own row, not the `+` rows of the expansion. Include files are not
+# checked. A claim that differs, or a line the listing does not show, is a
+# failure. Unlike the references, claims are written by hand, so they catch
+# a fault that a careless update of the references would bless.
+#
 # Updating. With KORAL_UPDATE_REFS=1 the references are rewritten instead,
 # and a reference whose output is no longer produced (a file, or standard
 # error that stayed empty) is deleted, so that the diff shows it. One case:
@@ -32,7 +46,8 @@
 #
 #   make update-refs
 #
-# Review the change with git diff before committing it.
+# Review the change with git diff before committing it. Byte claims are
+# still checked in this mode, and make update-refs prints the wrong ones.
 set -u
 koral_bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 case_dir=$(cd "$2" && pwd)
@@ -73,6 +88,100 @@ after=$(cd "$work/run" && find . -type f | sort)
 produced=$(comm -13 <(echo "$before") <(echo "$after") | sed 's|^\./||')
 
 failed=0
+
+# Byte claims are read from the sources as given, before anything is masked.
+claim_re=';[[:space:]]*[0-9a-f]{2}( [0-9a-f]{2})*[[:space:]]*$'
+bytes_re='^[[:space:]]*([0-9a-f]{2}( [0-9a-f]{2})*)[[:space:]]*$'
+statement_re='^[[:space:]]*[^[:space:];]'
+comment_at() { # line -> offset of the ';' that starts its comment, or nothing
+  local line=$1 i c quote=""
+  for ((i = 0; i < ${#line}; i++)); do
+    c=${line:i:1}
+    if [ -n "$quote" ]; then
+      if [ "$c" = "\\" ]; then
+        i=$((i + 1))
+      elif [ "$c" = "$quote" ]; then
+        quote=""
+      fi
+    elif [ "$c" = "'" ] || [ "$c" = '"' ]; then
+      quote=$c
+    elif [ "$c" = ";" ]; then
+      echo "$i"
+      return
+    fi
+  done
+}
+# A listing row: address, blank or '=', bytes, padding, the line number
+# between blanks or marked >NNNN<, the source text.
+row_re='^[0-9a-f]{4}[ =]([0-9a-f]*) *[ >]([0-9]{4,})[ <](.*)$'
+spaced() { # hex digits without blanks -> pairs separated by blanks
+  local s=$1 out=""
+  while [ -n "$s" ]; do
+    out+="${s:0:2} "
+    s=${s:2}
+  done
+  printf '%s' "${out% }"
+}
+check_claims() { # source listing
+  local src=$1 lst=$2 line n=0 at claim num cur=""
+  local -A want=() text=() got=() found=()
+  while IFS= read -r line || [ -n "$line" ]; do
+    n=$((n + 1))
+    line=${line%$'\r'}
+    # Cheap test first; then the comment proper, which starts at the first
+    # semicolon outside a string, must be nothing but the bytes.
+    [[ $line =~ $claim_re ]] || continue
+    at=$(comment_at "$line")
+    if [ -z "$at" ] || ! [[ ${line:at+1} =~ $bytes_re ]]; then continue; fi
+    claim=${BASH_REMATCH[1]}
+    # Only a statement claims bytes, not a comment line.
+    [[ ${line:0:at} =~ $statement_re ]] || continue
+    want[$n]=$claim
+    text[$n]=$line
+  done <"$src"
+  [ ${#want[@]} = 0 ] && return
+
+  while IFS= read -r line || [ -n "$line" ]; do
+    line=${line%$'\r'}
+    [[ $line =~ $row_re ]] || continue
+    num=$((10#${BASH_REMATCH[2]}))
+    if [ -n "$cur" ]; then
+      if [ "$num" = "$cur" ] && [ "${BASH_REMATCH[3]}" = "*" ]; then
+        got[$cur]+=${BASH_REMATCH[1]}
+        continue
+      fi
+      cur=""
+    fi
+    if [ -n "${want[$num]+x}" ] && [ -z "${found[$num]+x}" ] &&
+      [ "${BASH_REMATCH[3]}" = "${text[$num]}" ]; then
+      found[$num]=1
+      got[$num]=${BASH_REMATCH[1]}
+      cur=$num
+    fi
+  done <"$lst"
+
+  local listed src_name lst_name
+  src_name=$(basename "$src")
+  lst_name=$(basename "$lst")
+  for n in $(printf '%s\n' "${!want[@]}" | sort -n); do
+    if [ -z "${found[$n]+x}" ]; then
+      echo "FAIL $case_name: $src_name:$n claims ${want[$n]}, $lst_name does not list the line"
+      failed=1
+      continue
+    fi
+    listed=$(spaced "${got[$n]}")
+    if [ "$listed" != "${want[$n]}" ]; then
+      echo "FAIL $case_name: $src_name:$n claims ${want[$n]}, $lst_name lists ${listed:-no bytes}"
+      failed=1
+    fi
+  done
+}
+for src in "$case_dir"/*.a51 "$case_dir"/*.asm; do
+  [ -f "$src" ] || continue
+  stem=$(basename "${src%.*}")
+  echo "$produced" | grep -qxF "$stem.lst" && check_claims "$src" "$work/run/$stem.lst"
+done
+
 mask() { # output-file reference-name
   case "$2" in
     stdout | stderr | *.lst | *.hex | *.mot) sed -i "s/$version_re/Version @VERSION@/g" "$1" ;;
