@@ -34,11 +34,12 @@ asan-test:
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# Rewrite the end-to-end reference files after a deliberate change; review
-# the result with git diff before committing.
+# Rewrite the end-to-end reference files after a deliberate change, deleting
+# those whose output is gone; review the result with git diff before
+# committing. Wrong byte claims in the fixtures are still reported.
 update-refs: build
-	cd $(BUILD) && KORAL_UPDATE_REFS=1 ctest -R '^e2e\.' -j $(JOBS) >/dev/null; true
-	git status --short tests/e2e
+	cd $(BUILD) && KORAL_UPDATE_REFS=1 ctest -R '^e2e(-selftest)?\.' -j $(JOBS) --output-on-failure | grep '^FAIL'; true
+	git status --short tests/e2e tests/e2e-selftest
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan

@@ -12,7 +12,7 @@ BACK129:
         DS      127
         SJMP    BACK129         ; one byte too far
         DJNZ    R7,BACK129      ; register branch, far as well
-        CJNE    R5,#3,HERE      ; bd 03 offset
+        CJNE    R5,#3,HERE      ; bd 03 00
 HERE:   CJNE    A,#1 HERE       ; comma missing before the target
         JZ      LATER           ; a forward branch: no message in pass 1
 LATER:  RET

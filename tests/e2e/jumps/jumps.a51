@@ -1,5 +1,5 @@
 ; generic JMP and CALL choose their form; AJMP/ACALL and the 2K block;
-; complemented bits; address-mode messages
+; complemented bits (ANL, ORL only); MOV dir,dir: source first; address-mode messages
 FLAG    BIT     20h.3
         ORG     0100h
         AJMP    0234h           ; 41 34
@@ -19,8 +19,8 @@ BACK100:
         JMP     @B
 AHEAD:  ORL     C,/FLAG         ; a0 03
         ANL     C,/FLAG         ; b0 03
-        MOV     C,/FLAG         ; not allowed: keeps a2
-        MOV     40h,30h         ; source first: 85 30 40
+        MOV     C,/FLAG         ; a2 03
+        MOV     40h,30h         ; 85 30 40
         MOV     DPTR,#1234h     ; 90 12 34
         INC
         INC     #5
