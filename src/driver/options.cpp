@@ -110,7 +110,50 @@ void apply_flag(std::string_view text, size_t at)
     }
 }
 
+[[noreturn]] void print_version()
+{
+    console().print("- KORAL Macro Assembler %.*s\n", int(version_text().size()),
+                    version_text().data());
+    console().flush();
+    std::exit(0);
+}
+
+[[noreturn]] void long_option_error(const char* what, std::string_view argument)
+{
+    console().flush();
+    error_stream().print("%s '%.*s'\n", what, int(argument.size()), argument.data());
+    error_stream().flush();
+    std::exit(1);
+}
+
+constexpr LongOption LONG_OPTIONS[] = {
+    {"help", "", "print this text and stop", [](std::string_view) { print_usage(); }},
+    {"version", "", "print the version line and stop", [](std::string_view) { print_version(); }},
+};
+
 }  // namespace
+
+std::span<const LongOption> long_options()
+{
+    return LONG_OPTIONS;
+}
+
+void parse_long_option(std::string_view argument)
+{
+    std::string_view body = argument.substr(2);
+    const size_t equals = body.find('=');
+    const std::string_view name = body.substr(0, equals);
+    for (const LongOption& option : LONG_OPTIONS) {
+        if (option.name != name) continue;
+        const bool has_value = equals != std::string_view::npos;
+        if (has_value == option.value_name.empty())
+            long_option_error(has_value ? "option takes no value" : "option needs a value",
+                              argument);
+        option.apply(has_value ? body.substr(equals + 1) : std::string_view());
+        return;
+    }
+    long_option_error("unknown option", argument);
+}
 
 void parse_flags(std::string_view text)
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,21 @@ extern Options options;
 
 // Applies every flag letter of one flag text (command line word or KORAL).
 void parse_flags(std::string_view text);
+
+// koral's own options beyond the flag letters: "--name" or "--name=value".
+// They are applied in argument order, before the KORAL variable.
+struct LongOption {
+    std::string_view name;
+    std::string_view value_name;  // empty: the option takes no value
+    std::string_view help;        // one line for --help
+    void (*apply)(std::string_view value);
+};
+
+std::span<const LongOption> long_options();
+
+// Applies one argument that begins with "--". An unknown option, or a value
+// missing or given where none is taken, ends the run with status 1.
+void parse_long_option(std::string_view argument);
 
 // Prints the usage text, pausing for a key after every 23 lines, then ends
 // the run with status 0.

@@ -60,6 +60,11 @@ void print_banner()
                     version_text().data());
 }
 
+bool is_long_option(std::string_view argument)
+{
+    return argument.size() > 2 && argument.starts_with("--");
+}
+
 }  // namespace
 
 void reset_assembler()
@@ -86,22 +91,13 @@ void reset_assembler()
 int run_assembler(int argc, char** argv)
 {
     reset_assembler();
-    if (argc == 2) {
-        std::string_view only = argv[1];
-        if (only == "--help") {
-            print_usage();
-        }
-        if (only == "--version") {
-            print_banner();
-            console().flush();
-            return 0;
-        }
-    }
     std::string base;
     bool have_base = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (!arg.empty() && arg[0] == '-') {
+        if (is_long_option(arg)) {
+            parse_long_option(arg);
+        } else if (!arg.empty() && arg[0] == '-') {
             parse_flags(arg);
         } else if (!have_base) {
             base = arg;
