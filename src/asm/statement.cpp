@@ -1,5 +1,6 @@
 #include "asm/statement.h"
 
+#include <optional>
 #include <string>
 
 #include "asm/encoder.h"
@@ -158,11 +159,9 @@ void assemble_mnemonic(int pass, const Symbol* symbol, uint32_t line_number,
     }
     uint16_t value2 = operands.value2;
     if (is_cjne(entry->opcode)) {
-        // Compare-and-jump takes its branch target as a third operand.
-        if (next_char() != ',') {
-            unget_char();
-            report_error("comma expected before label [CJNE Reg,data,label]");
-        }
+        // Compare-and-jump takes its branch target as a third operand. The
+        // character in the comma's place is consumed whatever it is.
+        if (next_char() != ',') report_error("comma expected before label [CJNE Reg,data,label]");
         value2 = evaluate_expression();
     }
     encode_instruction(pass, {location, entry->opcode, entry->length, operands.value1, value2,
@@ -273,15 +272,9 @@ void process_statement(int pass, uint32_t line_number, std::string_view text)
             break;
         case SymbolType::Psudoop:
             statement.operands = reading_position();
-            dispatch_directive(symbol, statement);
-            if (step.check_after_directive && statement.label &&
-                statement.label->value != step.pass1_value) {
-                report_error("Label '%s' : Value differs in pass 2  %04x/%04x",
-                             statement.label->name.c_str(), step.pass1_value,
-                             statement.label->value);
-                // Its row is already written; keep the mark off the next line.
-                start_statement_mark();
-            }
+            dispatch_directive(symbol, statement,
+                               step.check_after_directive ? std::optional(step.pass1_value)
+                                                          : std::nullopt);
             break;
         case SymbolType::Macro:
             expand_macro(symbol, statement);

@@ -1,6 +1,7 @@
 #include "directives/directives.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "directives/conditional.h"
@@ -109,6 +110,17 @@ void register_row(const DirectiveRow& row)
 
 bool dollar_forms_registered = false;
 
+// Reported where any statement's label message stands: before the row for a
+// directive listed after its handler, after it for one listed first.
+void check_moved_label(const Statement& statement, std::optional<uint16_t> pass1_value)
+{
+    if (!pass1_value || !statement.label) return;
+    const Symbol& label = *statement.label;
+    if (label.value != *pass1_value)
+        report_error("Label '%s' : Value differs in pass 2  %04x/%04x", label.name.c_str(),
+                     *pass1_value, label.value);
+}
+
 }  // namespace
 
 void register_directives()
@@ -128,7 +140,8 @@ void register_dollar_forms()
     dollar_forms_registered = true;
 }
 
-void dispatch_directive(const Symbol* symbol, Statement& statement)
+void dispatch_directive(const Symbol* symbol, Statement& statement,
+                        std::optional<uint16_t> label_pass1_value)
 {
     const DirectiveHandler run = symbol->handler.run ? symbol->handler.run : no_action;
     switch (static_cast<DirectiveClass>(symbol->value)) {
@@ -145,12 +158,14 @@ void dispatch_directive(const Symbol* symbol, Statement& statement)
     }
     case DirectiveClass::ListNewLocation:
         run(statement);
+        check_moved_label(statement, label_pass1_value);
         list_line(location_counter(), 0, statement.line_number, statement.text);
         break;
     case DirectiveClass::ListFirst:
     default:
         list_line(location_counter(), 0, statement.line_number, statement.text);
         run(statement);
+        check_moved_label(statement, label_pass1_value);
         // The row is already out, so the handler's messages stand after it;
         // left set, the mark would flag and echo the next, unrelated line.
         start_statement_mark();

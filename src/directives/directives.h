@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace koral {
 
@@ -20,8 +21,11 @@ void register_directives();
 void register_dollar_forms();
 
 // Runs the directive's handler and lists the statement before or after it,
-// as its class says.
-void dispatch_directive(const Symbol* symbol, Statement& statement);
+// as its class says. label_pass1_value: in pass 2, the pass-1 value of a
+// label that the directive (ORG or a segment directive) moves, compared
+// once it has moved.
+void dispatch_directive(const Symbol* symbol, Statement& statement,
+                        std::optional<uint16_t> label_pass1_value = std::nullopt);
 
 // The per-pass state of the directives (INCLUDE counts, the conditional
 // block); the pass driver calls this at the start of each pass.

@@ -69,9 +69,11 @@ void apply_flag(std::string_view text, size_t at)
     char letter = text[at];
     switch (letter) {
     case '0': {
-        // Its messages go where the flags read so far send them.
+        // Its messages go to the console, once, whatever -l and -c say: no
+        // listing is open yet, and a counted error must be seen somewhere.
         ListingSettings now = options.listing;
         now.stream = &console();
+        now.enabled = true;
         configure_listing(now);
         std::string expression(text.substr(at));
         set_text(expression.c_str());

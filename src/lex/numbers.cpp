@@ -11,12 +11,14 @@ uint16_t number_base = 10;
 
 constexpr size_t NUMBER_MAX_DIGITS = 49;
 
+// The value of a letter or digit; -1 for any other character, which ends a
+// number in every base (a base above 99 must not turn '_' into a digit).
 int digit_value(int c)
 {
     if (is_digit(c)) return c - '0';
     if (is_upper(c)) return c - 'A' + 10;
     if (is_lower(c)) return c - 'a' + 10;
-    return 99;  // never a valid digit
+    return -1;
 }
 
 int suffix_base(int c)
@@ -53,8 +55,8 @@ uint16_t parse_number(std::string_view word)
     uint16_t value = 0;
     for (size_t i = 0; i < word.size(); ++i) {
         int c = static_cast<unsigned char>(word[i]);
-        int digit = is_alnum(c) ? digit_value(c) : 99;
-        if (static_cast<unsigned>(digit) >= base) {
+        int digit = digit_value(c);
+        if (digit < 0 || static_cast<unsigned>(digit) >= base) {
             report_error("character '%c' found while reading number", c);
             return 0xFFFF;
         }
