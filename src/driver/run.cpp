@@ -70,7 +70,7 @@ bool is_long_option(std::string_view argument)
 void reset_assembler()
 {
     options = Options{};
-    symbol_table_clear();
+    reset_symbol_table();
     reset_diagnostics();
     reset_listing();
     reset_object_output();

@@ -27,6 +27,41 @@ EvaluatorState evaluator;
 // The operator read after the last term and not yet applied.
 Symbol* pending_operator = nullptr;
 
+// Brackets and unary operators recurse, so their depth is bounded: no line,
+// however long a DEFINE or a macro argument makes it, may run the stack out.
+constexpr int MAX_NESTING = 256;
+
+struct Nesting {
+    int brackets = 0;        // brackets open around the term being read
+    int unary = 0;           // unary operators waiting for their term
+    bool abandoned = false;  // too deep: the rest of the expression is skipped
+};
+
+Nesting nesting;
+
+// Skips to where the expression would have ended: the end of the line, or a
+// comma, semicolon or closing bracket outside the brackets still open.
+void skip_rest_of_expression(int open)
+{
+    for (;;) {
+        int c = next_char();
+        if (c == 0 || (open == 0 && (c == ',' || c == ';' || c == ')'))) {
+            unget_char();
+            return;
+        }
+        if (c == '(') ++open;
+        if (c == ')') --open;
+    }
+}
+
+uint16_t abandon_expression()
+{
+    report_error("expression nested too deeply");
+    skip_rest_of_expression(nesting.brackets + 1);
+    nesting.abandoned = true;
+    return 0;
+}
+
 uint16_t op_bit(uint16_t a, uint16_t b)
 {
     evaluator.bit_result = true;
@@ -105,6 +140,7 @@ uint16_t climb(uint16_t left, uint16_t min_precedence);
 
 Symbol* read_operator()
 {
+    if (nesting.abandoned) return nullptr;
     int c = skip_blanks();
     if (c == 0 || c == ',' || c == ';' || c == ')') return nullptr;
     std::string_view word = readword();
@@ -131,6 +167,9 @@ uint16_t climb(uint16_t left, uint16_t min_precedence)
         pending_operator = read_operator();
         while (pending_operator && pending_operator->value > op->value)
             right = climb(right, static_cast<uint16_t>(op->value + 1));
+        // An abandoned operand is no value: applying it could only add
+        // messages (a division by zero, an invalid bit).
+        if (nesting.abandoned) return 0;
         left = op->handler.apply(left, right);
     }
     return left;
@@ -190,6 +229,16 @@ uint16_t name_term(std::string_view word)
     }
 }
 
+// The term after a unary operator.
+uint16_t unary_operand()
+{
+    if (nesting.unary >= MAX_NESTING) return abandon_expression();
+    ++nesting.unary;
+    uint16_t value = read_term();
+    --nesting.unary;
+    return value;
+}
+
 uint16_t read_term()
 {
     std::string_view word = readword();
@@ -205,12 +254,16 @@ uint16_t read_term()
     // operators begins with a digit.
     if (is_digit(static_cast<unsigned char>(word[0]))) return parse_number(word);
     if (word == "~" || word == "not" || word == "NOT")
-        return static_cast<uint16_t>(~read_term());
-    if (word == "-") return static_cast<uint16_t>(-read_term());
-    if (word == "HIGH") return static_cast<uint16_t>((read_term() >> 8) & 0xFF);
-    if (word == "LOW") return static_cast<uint16_t>(read_term() & 0xFF);
+        return static_cast<uint16_t>(~unary_operand());
+    if (word == "-") return static_cast<uint16_t>(-unary_operand());
+    if (word == "HIGH") return static_cast<uint16_t>((unary_operand() >> 8) & 0xFF);
+    if (word == "LOW") return static_cast<uint16_t>(unary_operand() & 0xFF);
     if (word == "(") {
+        if (nesting.brackets >= MAX_NESTING) return abandon_expression();
+        ++nesting.brackets;
         uint16_t value = inner_expression();
+        --nesting.brackets;
+        if (nesting.abandoned) return 0;
         std::string_view close = readword();
         if (close.empty() || close[0] != ')') report_error("Unmatched Bracket in expression");
         return value;
@@ -232,7 +285,9 @@ uint16_t read_term()
 uint16_t evaluate_expression()
 {
     evaluator.undefined_used = false;
-    return inner_expression();
+    nesting = Nesting{};
+    uint16_t value = inner_expression();
+    return nesting.abandoned ? 0 : value;
 }
 
 bool expression_used_undefined()
@@ -274,6 +329,7 @@ void reset_evaluator()
 {
     evaluator = EvaluatorState{};
     pending_operator = nullptr;
+    nesting = Nesting{};
 }
 
 void register_operators()

@@ -54,6 +54,7 @@ struct MacroState {
     std::array<ExpansionFrame, MAX_EXPANSION_DEPTH> frames;
     int depth = 0;
     uint32_t expansions_this_pass = 0;
+    uint32_t statements_this_pass = 0;  // statements the expansions produced
 
     bool recording = false;
     int open_definitions = 0;  // MACRO lines less ENDMs, counted in pass 1
@@ -191,41 +192,66 @@ uint16_t define_macro()
     return macros.macro_count++;
 }
 
-// The body with every parameter reference replaced by its argument.
+// Appends what fits under the expansion limit; false, after the report,
+// when the text had to be cut.
+bool append_limited(std::string& text, std::string_view piece)
+{
+    const size_t room = MAX_EXPANSION_TEXT - text.size();
+    if (piece.size() <= room) {
+        text.append(piece);
+        return true;
+    }
+    text.append(piece.substr(0, room));
+    report_error("macro expansion too long");
+    return false;
+}
+
+// The body with every parameter reference replaced by its argument, cut at
+// MAX_EXPANSION_TEXT characters.
 std::string substitute_parameters(const MacroEntry* entry,
                                   const std::vector<std::string>& arguments)
 {
     std::string text;
     if (entry == nullptr) return text;
-    for (size_t at = entry->body; store_byte(at) != '\0';) {
-        char c = store_byte(at);
-        if (c != '@') {
-            text.push_back(c);
-            ++at;
+    const std::string_view body = store_text(entry->body);
+    for (size_t at = 0; at < body.size();) {
+        const size_t reference = body.find('@', at);
+        if (!append_limited(text, body.substr(at, reference - at))) break;
+        // An '@' that ends the body is dropped.
+        if (reference == std::string_view::npos || reference + 1 == body.size()) break;
+        if (body[reference + 1] == '@') {
+            if (!append_limited(text, "@")) break;
+            at = reference + 2;
             continue;
         }
-        char after = store_byte(at + 1);
-        if (after == '\0') break;
-        if (after == '@') {
-            text.push_back('@');
-            at += 2;
-            continue;
-        }
-        size_t end = at + 1;
-        while (is_alnum(static_cast<unsigned char>(store_byte(end)))) ++end;
-        std::string name;
-        for (size_t i = at + 1; i < end; ++i) name.push_back(store_byte(i));
+        size_t end = reference + 1;
+        while (end < body.size() && is_alnum(static_cast<unsigned char>(body[end]))) ++end;
+        const std::string_view name = body.substr(reference + 1, end - reference - 1);
         int index = find_parameter(*entry, name);
         if (index < 0) {
-            report_error("macro param %s not found", name.c_str());
+            report_error("macro param %.*s not found", int(name.size()), name.data());
             break;
         }
         // Missing arguments are empty; extra ones are never referenced.
         auto argument = static_cast<size_t>(index);
-        if (argument < arguments.size()) text += arguments[argument];
+        if (argument < arguments.size() && !append_limited(text, arguments[argument])) break;
         at = end;
     }
     return text;
+}
+
+// Counts one statement of an expansion. At the limit the statement is not
+// assembled and every expansion in progress ends there.
+bool count_expansion_statement(uint32_t line_number, std::string_view listing_text)
+{
+    if (macros.statements_this_pass < MAX_EXPANSION_STATEMENTS_PER_PASS) {
+        ++macros.statements_this_pass;
+        return true;
+    }
+    report_error("too many macro expansion lines");
+    for (int i = 0; i < macros.depth; ++i) macros.frames[static_cast<size_t>(i)].abandoned = true;
+    list_line(location_counter(), 0, line_number, listing_text);
+    return false;
 }
 
 // Assembles an expansion text one body line per statement, then the empty
@@ -238,11 +264,12 @@ void run_expansion(ExpansionFrame& frame, int pass, uint32_t line_number, std::s
         end = end == std::string::npos ? frame.text.size() : end + 1;
         frame.line.assign(frame.text, frame.position, end - frame.position);
         frame.position = end;
+        if (!count_expansion_statement(line_number, listing_text)) return;
         set_text(frame.line.c_str());
         line_processor(pass, line_number, listing_text);
         listing_text = LATER_STATEMENT_TEXT;
     }
-    if (frame.abandoned) return;
+    if (frame.abandoned || !count_expansion_statement(line_number, listing_text)) return;
     frame.line.clear();
     set_text(frame.line.c_str());
     line_processor(pass, line_number, listing_text);
@@ -273,6 +300,7 @@ int open_macro_definitions()
 void macros_start_pass()
 {
     macros.expansions_this_pass = 0;
+    macros.statements_this_pass = 0;
     macros.open_definitions = 0;
     macros.recording = false;
 }
@@ -376,6 +404,11 @@ void expand_macro(const Symbol* macro, const Statement& statement)
     }
     if (macros.expansions_this_pass >= MAX_EXPANSIONS_PER_PASS) {
         report_error("too many macro expansions");
+        list_refused(line_number, text);
+        return;
+    }
+    if (macros.statements_this_pass >= MAX_EXPANSION_STATEMENTS_PER_PASS) {
+        report_error("too many macro expansion lines");
         list_refused(line_number, text);
         return;
     }

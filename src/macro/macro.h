@@ -15,6 +15,10 @@ constexpr int MAX_MACROS = 50;
 constexpr int MAX_MACRO_PARAMETERS = 49;      // also the most arguments read
 constexpr int MAX_EXPANSION_DEPTH = 16;       // expansions active at once
 constexpr uint32_t MAX_EXPANSIONS_PER_PASS = 100000;
+// Arguments can make an expansion far longer than its body: one expansion's
+// text, and the statements all expansions of a pass produce, are bounded.
+constexpr size_t MAX_EXPANSION_TEXT = 65536;
+constexpr uint32_t MAX_EXPANSION_STATEMENTS_PER_PASS = 1000000;
 
 // While a definition is open, the line loop hands its lines to
 // record_macro_line instead of the statement processor.
@@ -36,7 +40,8 @@ int expansion_depth();
 int open_macro_definitions();
 
 // Every pass starts outside any definition (a MACRO left open by pass 1 must
-// not swallow pass 2's source) with no expansions counted.
+// not swallow pass 2's source) with no expansions or their statements
+// counted.
 void macros_start_pass();
 
 // Back to the state before the first pass (a second run in one process).

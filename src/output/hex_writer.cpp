@@ -4,6 +4,8 @@
 #include <array>
 #include <new>
 
+#include <unistd.h>
+
 #include "output/hex_digits.h"
 #include "output/out_stream.h"
 
@@ -74,6 +76,26 @@ void RecordWriter::close_record()
     format_.append_record(text_, record_address_,
                           std::span<const uint8_t>(record_data_.data(), record_count_));
     record_count_ = 0;
+    if (text_.size() >= SPILL_SIZE && !spill_failed_) spill();
+}
+
+void RecordWriter::spill()
+{
+    if (!spill_file_) spill_file_.reset(std::tmpfile());
+    std::FILE* file = spill_file_.get();
+    if (file != nullptr && std::fwrite(text_.data(), 1, text_.size(), file) == text_.size()) {
+        spilled_ += text_.size();
+        text_.clear();
+        return;
+    }
+    // No room on disk: take back a partial write and keep the rest in memory.
+    if (file != nullptr) {
+        std::clearerr(file);
+        if (ftruncate(fileno(file), static_cast<off_t>(spilled_)) != 0 ||
+            std::fseek(file, 0, SEEK_END) != 0)
+            spill_file_.reset();
+    }
+    spill_failed_ = true;
 }
 
 const std::string& RecordWriter::finish()
@@ -85,7 +107,18 @@ const std::string& RecordWriter::finish()
 
 void RecordWriter::finish(OutStream& out)
 {
-    out.write(finish());
+    finish();
+    if (std::FILE* file = spill_file_.get(); file != nullptr && spilled_ > 0) {
+        std::rewind(file);
+        std::array<char, 65536> chunk;
+        for (size_t left = spilled_; left > 0;) {
+            const size_t n = std::fread(chunk.data(), 1, std::min(left, chunk.size()), file);
+            if (n == 0) break;
+            out.write(std::string_view(chunk.data(), n));
+            left -= n;
+        }
+    }
+    out.write(text_);
 }
 
 std::unique_ptr<ObjectWriter> make_intel_hex_writer(uint8_t)

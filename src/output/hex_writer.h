@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,10 +36,13 @@ inline constexpr RecordFormat INTEL_HEX_FORMAT{16, &append_intel_hex_record, ":0
 // Collects (address, byte) pairs, in emission order, into records of
 // consecutive addresses. Records are not sorted: a new one begins at the
 // first byte, when the open one is full, and wherever the address jumps.
-// The text grows as needed, so programs of any size fit.
+// Programs of any size fit: the text is held in memory up to SPILL_SIZE and
+// beyond that in an unnamed temporary file, so memory stays bounded however
+// many bytes a source emits; nothing reaches the object file before finish.
 class RecordWriter final : public ObjectWriter {
 public:
     static constexpr size_t MAX_RECORD_BYTES = 32;
+    static constexpr size_t SPILL_SIZE = size_t{1} << 20;
 
     explicit RecordWriter(const RecordFormat& format)
         : format_(format), capacity_(format.max_bytes < MAX_RECORD_BYTES ? format.max_bytes
@@ -65,16 +70,22 @@ public:
 
     void add(uint16_t address, uint8_t byte) override { add_byte(address, byte); }
 
-    // Formats the open record and appends the end record; the whole text,
-    // for one write at the end of the run.
+    // Formats the open record and appends the end record; the text held in
+    // memory (the whole text unless SPILL_SIZE was passed).
     const std::string& finish();
+    // Writes the whole text: what was spilled, then what is held.
     void finish(OutStream& out) override;
 
     const std::string& text() const { return text_; }
 
 private:
+    struct FileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+
     void close_record();
     void start_record(uint16_t address, uint8_t byte);
+    void spill();
 
     RecordFormat format_;
     size_t capacity_;
@@ -84,6 +95,9 @@ private:
     uint16_t last_address_ = 0;
     size_t record_count_ = 0;
     std::array<uint8_t, MAX_RECORD_BYTES> record_data_{};
+    std::unique_ptr<std::FILE, FileCloser> spill_file_;
+    size_t spilled_ = 0;
+    bool spill_failed_ = false;  // then everything stays in memory
 };
 
 }  // namespace koral

@@ -197,7 +197,7 @@ uint16_t directive_define(Statement&)
     // pass-2 run of the first, or a name already used as a label.
     if (name.empty() || symbol_lookup(name) != nullptr) return 0;
     std::string text(read_field());
-    if (Symbol* symbol = symbol_insert(name, SymbolType::Define, 0)) symbol->text = text;
+    symbol_insert(name, SymbolType::Define, 0, {}, text);
     return 0;
 }
 

@@ -120,6 +120,7 @@ struct TableState {
     std::deque<Symbol> records;  // stable addresses; records live for the run
     NameIndex index;
     uint16_t next_id = 0;
+    size_t string_bytes = 0;  // charged against SYMBOL_STRING_SPACE
 };
 
 TableState table;
@@ -146,6 +147,15 @@ void symbol_table_clear()
 {
     table.slots.fill(nullptr);
     table.index.clear();
+    // Nothing refers to a record once its slot is gone.
+    table.records.clear();
+    table.string_bytes = 0;
+}
+
+void reset_symbol_table()
+{
+    symbol_table_clear();
+    table.next_id = 0;
 }
 
 int symbol_hash(std::string_view name)
@@ -170,7 +180,7 @@ uint16_t symbol_value_of(std::string_view name)
 }
 
 Symbol* symbol_insert(std::string_view name, SymbolType type, uint16_t value,
-                      SymbolHandler handler)
+                      SymbolHandler handler, std::string_view text)
 {
     int slot = symbol_hash(name);
     int probes = 0;
@@ -181,8 +191,15 @@ Symbol* symbol_insert(std::string_view name, SymbolType type, uint16_t value,
         }
         slot = (slot + 1) % SYMBOL_TABLE_SIZE;
     }
+    const size_t bytes = name.size() + 1 + text.size();
+    if (bytes > SYMBOL_STRING_SPACE - table.string_bytes) {
+        report_error("No symbol space left for strings");
+        return nullptr;
+    }
+    table.string_bytes += bytes;
     Symbol& record = table.records.emplace_back();
     record.name = std::string(name);
+    record.text = std::string(text);
     record.value = value;
     record.type = type;
     record.handler = handler;
@@ -216,7 +233,7 @@ void symbol_duplicate(std::string_view existing, std::string_view new_name)
     uint16_t value = symbol->value;
     SymbolHandler handler = symbol->handler;
     std::string text = symbol->text;
-    if (Symbol* copy = symbol_insert(new_name, type, value, handler)) copy->text = text;
+    symbol_insert(new_name, type, value, handler, text);
 }
 
 void symbol_remove(std::string_view name, bool complain)

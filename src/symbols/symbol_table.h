@@ -44,6 +44,10 @@ struct SymbolHandler {
 };
 
 constexpr int SYMBOL_TABLE_SIZE = 2083;
+// Bytes for all names and DEFINE texts together (each name counts with its
+// terminator). Lines inside macro expansions can be very long, and so can
+// the names on them; this keeps the table's memory bounded.
+constexpr size_t SYMBOL_STRING_SPACE = size_t{4} << 20;
 constexpr uint16_t FLAG_EQUATED = 1;
 constexpr uint16_t FLAG_LOCATED = 2;
 
@@ -72,12 +76,16 @@ using SymbolSlots = std::array<Symbol*, SYMBOL_TABLE_SIZE>;
 // The directive that does nothing (END).
 uint16_t no_action(Statement&);
 
+// Empties the table; creation numbers go on.
 void symbol_table_clear();
+// Back to the state before the first run (a second run in one process).
+void reset_symbol_table();
 int symbol_hash(std::string_view name);
 Symbol* symbol_lookup(std::string_view name);
 uint16_t symbol_value_of(std::string_view name);
+// The text is a DEFINE's replacement text.
 Symbol* symbol_insert(std::string_view name, SymbolType type, uint16_t value,
-                      SymbolHandler handler = {});
+                      SymbolHandler handler = {}, std::string_view text = {});
 // Enters the name as written and again in lower case.
 void symbol_insert_keyword(std::string_view name, SymbolType type, uint16_t value,
                            SymbolHandler handler = {});

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +24,22 @@ namespace koral {
 namespace {
 
 using ByteStream = std::vector<std::pair<uint16_t, uint8_t>>;
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string crlf(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out.push_back('\r');
+        out.push_back(c);
+    }
+    return out;
+}
 
 ByteStream consecutive(uint16_t start, int count)
 {
@@ -72,6 +92,36 @@ TEST(IntelHexWriter, LargeProgramIsNotCut)
     const size_t records = (40000 + 15) / 16;
     EXPECT_EQ(text.size(), records * (1 + 2 + 4 + 2 + 32 + 2 + 1) + 12);
     EXPECT_EQ(text.substr(text.size() - 12), ":00000001ff\n");
+}
+
+TEST(IntelHexWriter, TextBeyondTheSpillSizeReachesTheFileInOrder)
+{
+    // Far more text than is held in memory: what went to the temporary file
+    // must come back first, once, followed by the rest and the end record.
+    RecordWriter writer(INTEL_HEX_FORMAT);
+    ASSERT_TRUE(writer.prepare());
+    std::string expected;
+    std::vector<uint8_t> record;
+    for (uint32_t i = 0; i < 200000; ++i) {
+        const auto address = static_cast<uint16_t>(i * 3);  // no two bytes in a row
+        const auto byte = static_cast<uint8_t>(i * 7);
+        writer.add_byte(address, byte);
+        record.assign(1, byte);
+        append_intel_hex_record(expected, address, record);
+    }
+    expected += ":00000001ff\n";
+    ASSERT_GT(expected.size(), 2 * RecordWriter::SPILL_SIZE);
+
+    const std::string path = ::testing::TempDir() + "koral_spill.hex";
+    {
+        OutStream out;
+        ASSERT_TRUE(out.open(path));
+        writer.finish(out);
+        ASSERT_TRUE(out.close());
+    }
+    std::string written = read_file(path);
+    std::remove(path.c_str());
+    EXPECT_EQ(written, crlf(expected));
 }
 
 TEST(SRecordWriter, RecordsChecksumsAndSplits)
