@@ -54,10 +54,11 @@ void skip_rest_of_expression(int open)
     }
 }
 
-uint16_t abandon_expression()
+// open: the brackets open at this point, one just read included.
+uint16_t abandon_expression(int open)
 {
     report_error("expression nested too deeply");
-    skip_rest_of_expression(nesting.brackets + 1);
+    skip_rest_of_expression(open);
     nesting.abandoned = true;
     return 0;
 }
@@ -232,7 +233,7 @@ uint16_t name_term(std::string_view word)
 // The term after a unary operator.
 uint16_t unary_operand()
 {
-    if (nesting.unary >= MAX_NESTING) return abandon_expression();
+    if (nesting.unary >= MAX_NESTING) return abandon_expression(nesting.brackets);
     ++nesting.unary;
     uint16_t value = read_term();
     --nesting.unary;
@@ -259,7 +260,7 @@ uint16_t read_term()
     if (word == "HIGH") return static_cast<uint16_t>((unary_operand() >> 8) & 0xFF);
     if (word == "LOW") return static_cast<uint16_t>(unary_operand() & 0xFF);
     if (word == "(") {
-        if (nesting.brackets >= MAX_NESTING) return abandon_expression();
+        if (nesting.brackets >= MAX_NESTING) return abandon_expression(nesting.brackets + 1);
         ++nesting.brackets;
         uint16_t value = inner_expression();
         --nesting.brackets;

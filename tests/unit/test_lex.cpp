@@ -259,3 +259,56 @@ TEST_F(Evaluator, UndefinedLabelInFinalPass)
     EXPECT_NE(out.find("Label 'LATER' : Undefined"), std::string::npos);
     evaluator_start_pass(1);
 }
+
+TEST(EvaluatorNesting, DepthIsBoundedAndTheRestSkipped)
+{
+    // Brackets and unary operators recurse: 256 levels of each are fine, one
+    // more is one message, value 0, and reading goes on after the
+    // expression (here at the comma), with no message from the rest.
+    const auto brackets = [](int n, std::string_view inner) {
+        return std::string(static_cast<size_t>(n), '(') + std::string(inner) +
+               std::string(static_cast<size_t>(n), ')');
+    };
+    const auto minus = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "- ";
+        return s + "7";
+    };
+    struct Case {
+        std::string text;
+        uint16_t value;
+        uint32_t messages;
+    };
+    const Case cases[] = {
+        {brackets(256, "7") + ", 9", 7, 0},
+        {brackets(257, "7") + ", 9", 0, 1},
+        {"1/" + brackets(300, "0") + "+(2), 9", 0, 1},  // no division by zero
+        {brackets(300, "1)+(2") + ", 9", 0, 1},
+        {"30H." + brackets(257, "1") + ", 9", 0, 1},  // no invalid bit address
+        {minus(256) + ", 9", 7, 0},
+        {minus(257) + ", 9", 0, 1},
+        {"HIGH " + brackets(300, "7") + ", 9", 0, 1},
+    };
+    symbol_table_clear();
+    register_operators();
+    evaluator_start_pass(1);
+    for (const Case& c : cases) {
+        std::string line = c.text;
+        uint16_t value = 0xAAAA;
+        const uint32_t before = error_count();
+        std::string out = captured([&] {
+            set_text(line.c_str());
+            value = evaluate_expression();
+        });
+        EXPECT_EQ(value, c.value) << c.text.substr(0, 40);
+        EXPECT_EQ(error_count() - before, c.messages) << out;
+        if (c.messages == 1) {
+            EXPECT_NE(out.find("expression nested too deeply"), std::string::npos) << out;
+        }
+        EXPECT_EQ(next_char(), ',') << c.text.substr(0, 40);
+    }
+    // The next expression starts afresh.
+    std::string line = brackets(256, "3");
+    set_text(line.c_str());
+    EXPECT_EQ(evaluate_expression(), 3);
+}
