@@ -2,8 +2,9 @@
 BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
 
-.PHONY: all build example test asan-test install update-refs clean
+.PHONY: all build example test asan-test fuzz install update-refs clean
 
 all: build
 
@@ -31,6 +32,13 @@ asan-test:
 	cd $(BUILD)-asan && ASAN_OPTIONS=abort_on_error=1:halt_on_error=1:detect_leaks=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# The in-process fuzzer (clang, libFuzzer) for FUZZ_SECONDS, seeded with the
+# test fixtures and the examples; see fuzz/README.md.
+fuzz:
+	CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORAL_FUZZ=ON -DKORAL_TESTS=OFF
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target koral_fuzz
+	bash fuzz/run.sh $(BUILD)-fuzz/fuzz/koral_fuzz $(FUZZ_SECONDS)
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
@@ -42,4 +50,4 @@ update-refs: build
 	git status --short tests/e2e tests/e2e-selftest
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz

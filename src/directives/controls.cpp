@@ -144,7 +144,10 @@ uint16_t directive_macrofile(Statement& statement)
     register_dollar_forms();
     for (std::string_view word = readword(); !word.empty(); word = readword()) {
         const Symbol* symbol = symbol_lookup(word);
-        if (symbol && symbol->type == SymbolType::Psudoop && symbol->handler.run) {
+        // A $MACROFILE named here would only read on where this loop reads
+        // on; running it would recurse once per word of the line.
+        if (symbol && symbol->type == SymbolType::Psudoop && symbol->handler.run &&
+            symbol->handler.run != directive_macrofile) {
             // Each directive's operands begin after its own word.
             statement.operands = reading_position();
             symbol->handler.run(statement);
