@@ -60,7 +60,6 @@ const char* current_text();
 size_t text_offset();
 int next_char();  // 0 at the end of the line
 void unget_char();
-void drop_pushback();
 void mark_position();
 void reset_to_mark();
 // Moves the read position back to an offset of the current text (before a
