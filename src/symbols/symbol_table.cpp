@@ -112,6 +112,22 @@ private:
                std::memcmp(entry.name.data() + 8, name.data() + 8, name.size() - 8) == 0;
     }
 
+    // The last n < 8 bytes at p as a little-endian word, read with two
+    // overlapping loads instead of a byte loop: the bytes both loads see
+    // land on the same bits.
+    static uint64_t load_tail(const char* p, size_t n)
+    {
+        if (n >= 4) {
+            uint32_t low, high;
+            std::memcpy(&low, p, 4);
+            std::memcpy(&high, p + n - 4, 4);
+            return uint64_t{low} | uint64_t{high} << (8 * (n - 4));
+        }
+        if (n == 0) return 0;
+        const auto byte = [p](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])}; };
+        return byte(0) | byte(n / 2) << (8 * (n / 2)) | byte(n - 1) << (8 * (n - 1));
+    }
+
     // Eight bytes a step: names are short, and every word of every
     // statement is looked up.
     static Key make_key(std::string_view name)
@@ -129,8 +145,7 @@ private:
             first = false;
             h = (h ^ w) * MULTIPLIER;
         }
-        uint64_t tail = 0;
-        for (size_t i = 0; i < n; ++i) tail |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+        const uint64_t tail = load_tail(p, n);
         if (first) head = tail;
         h = (h ^ tail) * MULTIPLIER;
         return {static_cast<uint32_t>(h >> 32), static_cast<uint32_t>(name.size()), head};
