@@ -170,6 +170,19 @@ inline void restore_reading_position(TextPosition position)
     tokenizer_detail::tok.last_advanced = false;
 }
 
+// The unread rest of the line, for readers that recognise a few fixed
+// spellings by looking ahead, and the step over what they recognised.
+inline const char* unread_text()
+{
+    return tokenizer_detail::tok.text + tokenizer_detail::tok.pos;
+}
+
+inline void advance_over(size_t count)
+{
+    tokenizer_detail::tok.pos += count;
+    tokenizer_detail::tok.last_advanced = false;
+}
+
 // Skips blanks up to the next character, which is left unread (as if
 // delivered and given back) and returned; 0 at the end of the line. The
 // word layer scans the text directly; the result is the same as reading
