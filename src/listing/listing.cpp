@@ -43,7 +43,7 @@ bool is_listing_stream(const OutStream& out)
 // line up in the listing as they did in the editor.
 int tab_fill(int per_row)
 {
-    return settings.pad_byte_columns ? 8 - (2 * per_row + 11) % 8 : 0;
+    return settings.pad_byte_columns ? 8 - static_cast<int>((2u * unsigned(per_row) + 11u) % 8u) : 0;
 }
 
 constexpr std::array<char, 200> build_digit_pairs()
@@ -152,16 +152,17 @@ char* put_text(char* p, std::string_view text)
         return;
     }
     char* p = out.claim(worst);
-    p = put_hex4(p, address);
-    *p++ = address_mark;
-    for (int i = 0; i < in_row; ++i) p = put_hex2(p, bytes[i]);
-    size_t blanks =
-        2 * static_cast<size_t>(per_row - in_row) + static_cast<size_t>(tab_fill(per_row));
-    if (blanks <= BLANK_RUN)
+    // The fields before the number have one width whatever the row holds:
+    // blanks first, then the address and the bytes over them.
+    const size_t prefix = 5 + 2 * static_cast<size_t>(per_row) + static_cast<size_t>(tab_fill(per_row));
+    if (prefix <= BLANK_RUN)
         std::memcpy(p, BLANKS.data(), BLANK_RUN);
     else
-        std::memset(p, ' ', blanks);
-    p += blanks;
+        std::memset(p, ' ', prefix);
+    put_hex4(p, address);
+    p[4] = address_mark;
+    for (int i = 0; i < in_row; ++i) put_hex2(p + 5 + 2 * i, bytes[i]);
+    p += prefix;
     *p++ = marked ? '>' : ' ';
     p = put_line_number(p, number);
     *p++ = marked ? '<' : ' ';
