@@ -50,7 +50,24 @@ private:
 
 class NameIndex {
 public:
+    // Most names are shorter than eight bytes: their key is their bytes,
+    // so a match needs no further comparison, and the longer names take
+    // their own path so that this one stays small.
     SlotList* find(std::string_view name)
+    {
+        const size_t n = name.size();
+        if (n >= 8) return find_long(name);
+        const uint64_t tail = load_tail(name.data(), n);
+        const auto hash = static_cast<uint32_t>(((n * MULTIPLIER) ^ tail) * MULTIPLIER >> 32);
+        for (uint32_t i = hash & MASK;; i = (i + 1) & MASK) {
+            uint32_t e = buckets_[i];
+            if (e == 0) return nullptr;
+            Entry& entry = entries_[e - 1];
+            if (entry.key.head == tail && entry.key.length == n) return &entry.slots;
+        }
+    }
+
+    [[gnu::noinline]] SlotList* find_long(std::string_view name)
     {
         const Key key = make_key(name);
         for (uint32_t i = key.hash & MASK;; i = (i + 1) & MASK) {
@@ -87,6 +104,7 @@ public:
 private:
     static constexpr uint32_t BUCKETS = 4096;  // a power of two above 2 x 2083
     static constexpr uint32_t MASK = BUCKETS - 1;
+    static constexpr uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ull;
     static constexpr size_t INITIAL_ENTRIES = 1024;  // the built-in names and some
 
     // The hash, the length and the first eight bytes: most names are no
@@ -132,7 +150,6 @@ private:
     // statement is looked up.
     static Key make_key(std::string_view name)
     {
-        constexpr uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ull;
         uint64_t h = name.size() * MULTIPLIER;
         const char* p = name.data();
         size_t n = name.size();
