@@ -13,7 +13,6 @@ namespace koral {
 
 namespace {
 
-constexpr size_t READ_BLOCK = 1 << 18;
 constexpr char END_MARK = 0x1A;
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 // Not an errno: the name opened, but as something other than a plain file.
@@ -71,7 +70,7 @@ bool SourceFile::open(const std::string& path)
     }
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     // Never zeroed: only what read() delivered is looked at.
-    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(READ_BLOCK);
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(SOURCE_READ_BLOCK);
     rewind();
     return true;
 }
@@ -111,7 +110,7 @@ bool SourceFile::fill()
         if (eof_ || end_mark_ || fd_ < 0) return false;
         ssize_t n;
         do {
-            n = ::read(fd_, buffer_.get(), READ_BLOCK);
+            n = ::read(fd_, buffer_.get(), SOURCE_READ_BLOCK);
         } while (n < 0 && errno == EINTR);
         if (n < 0) error_ = errno;
         if (n <= 0) {

@@ -12,6 +12,7 @@
 namespace koral {
 
 constexpr size_t SOURCE_LINE_MAX = 16384;
+constexpr size_t SOURCE_READ_BLOCK = 1 << 18;  // bytes asked of each read
 
 class SourceFile {
 public:
