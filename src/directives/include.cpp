@@ -164,15 +164,15 @@ uint16_t directive_include(Statement& statement)
     if (line_reader) line_reader(file, statement.pass);
     --include_depth;
 
-    if (file.failed()) {
-        // A file that fails while being read is an open failure too; what
-        // was read of it stays assembled.
-        report_error("open failure on INCLUDE file %s", name.c_str());
-        tell_reason(statement.pass, path + ": " + file.failure_reason());
-    }
     file.close();
     set_source_position(std::move(including));
     restore_reading_position(resume);
+    if (file.failed()) {
+        // A file that fails while being read is an open failure too, told
+        // at the directive; what was read of it stays assembled.
+        report_error("open failure on INCLUDE file %s", name.c_str());
+        tell_reason(statement.pass, path + ": " + file.failure_reason());
+    }
     return 0;
 }
 
