@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
+#include <cstdlib>
 
 namespace koral {
 
@@ -70,9 +71,19 @@ OutStream::~OutStream()
     close();
 }
 
-bool OutStream::open_replacing(const std::string& path)
+bool OutStream::open_replacing(const std::string& requested)
 {
     close();
+    // Through a symbolic link, as a plain create would write: the file it
+    // names is replaced, the link stays.
+    std::string path = requested;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            path = real;
+            std::free(real);
+        }
+    }
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 &&
         (S_ISDIR(info.st_mode) || ::access(path.c_str(), W_OK) != 0))
