@@ -1,6 +1,7 @@
 // Source text read through a large buffer of its own: CR and NUL bytes are
-// dropped, 0x1A ends the file, lines come in pieces of at most 199
-// characters.
+// dropped, 0x1A ends the file, a UTF-8 byte-order mark at the start is
+// skipped, and a line holds at most SOURCE_LINE_MAX characters (the rest of
+// a longer one is dropped and the line is marked as cut).
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,8 @@
 
 namespace koral {
 
-constexpr size_t SOURCE_LINE_MAX = 199;
+constexpr size_t SOURCE_LINE_MAX = 16384;
+constexpr size_t SOURCE_READ_BLOCK = 1 << 18;  // bytes asked of each read
 
 class SourceFile {
 public:
@@ -19,12 +21,16 @@ public:
     SourceFile& operator=(const SourceFile&) = delete;
     ~SourceFile();
 
+    // Only a regular file opens: a directory, a device or a FIFO is refused
+    // without reading from it or waiting for a writer (failure_reason says
+    // why).
     bool open(const std::string& path);
     void close();
     void rewind();
 
-    // Next line (at most 199 characters, ending in '\n' when the line had
-    // one) into line; false at the end of the file.
+    // Next line (at most SOURCE_LINE_MAX characters, ending in '\n' when
+    // the line had one) into line; false at the end of the file or when
+    // reading failed.
     bool read_line(std::string& line);
 
     // The same, without copying where it can: line views either the read
@@ -32,15 +38,30 @@ public:
     // ends at its line feed or at a NUL.
     bool read_line(std::string& storage, std::string_view& line);
 
+    // Whether the line read last was longer than SOURCE_LINE_MAX.
+    bool line_cut() const { return line_cut_; }
+
+    // Whether opening or reading failed, and the system's reason.
+    bool failed() const { return error_ != 0; }
+    const std::string& path() const { return path_; }
+    // Whether the open failed because there is no such file.
+    bool missing() const;
+    std::string failure_reason() const;
+
 private:
     bool fill();
+    bool read_slow(std::string& line);
 
+    std::string path_;
     int fd_ = -1;
     std::unique_ptr<char[]> buffer_;
     size_t pos_ = 0;
     size_t end_ = 0;
     bool eof_ = false;
-    bool block_clean_ = false;
+    bool at_start_ = true;  // the next block is the file's first
+    bool end_mark_ = false;  // a 0x1A was met: the current block is the last
+    bool line_cut_ = false;
+    int error_ = 0;           // errno, or NOT_REGULAR
 };
 
 }  // namespace koral
