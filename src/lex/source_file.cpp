@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace koral {
 
 namespace {
@@ -70,7 +74,7 @@ bool SourceFile::open(const std::string& path)
     }
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     // Never zeroed: only what read() delivered is looked at.
-    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(SOURCE_READ_BLOCK);
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(SOURCE_READ_BLOCK + BLOCK_PADDING);
     rewind();
     return true;
 }
@@ -136,25 +140,37 @@ bool SourceFile::fill()
             const char* first = !cr ? nul : !nul ? cr : std::min(cr, nul);
             end_ = drop_cr_and_nul(data, end_, static_cast<size_t>(first - data));
         }
+        // The padding after the text is defined, so the line feed search
+        // never looks at bytes left over from an earlier block or at
+        // memory never written.
+        std::memset(data + end_, 0, BLOCK_PADDING);
         if (pos_ < end_) return true;
     }
 }
 
-bool SourceFile::read_line(std::string& storage, std::string_view& line)
+// Source lines are short: a 16-byte compare finds most line feeds in one or
+// two steps, where a library search spends longer getting started.
+size_t SourceFile::find_line_feed(const char* p, size_t n)
 {
-    // A whole line inside the block is handed out where it lies; it ends
-    // with its line feed, which ends the line for every reader of it.
-    if (pos_ < end_) {
-        const char* start = buffer_.get() + pos_;
-        const size_t limit = std::min(end_ - pos_, SOURCE_LINE_MAX + 1);
-        if (const void* nl = std::memchr(start, '\n', limit)) {
-            const size_t span = static_cast<size_t>(static_cast<const char*>(nl) - start) + 1;
-            pos_ += span;
-            line_cut_ = false;
-            line = std::string_view(start, span);
-            return true;
+#if defined(__SSE2__)
+    const __m128i line_feed = _mm_set1_epi8('\n');
+    for (size_t offset = 0; offset < n; offset += 16) {
+        const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(group, line_feed)));
+        if (mask != 0) {
+            const size_t at = offset + static_cast<size_t>(__builtin_ctz(mask));
+            return at < n ? at + 1 : 0;
         }
     }
+    return 0;
+#else
+    const void* nl = std::memchr(p, '\n', n);
+    return nl ? static_cast<size_t>(static_cast<const char*>(nl) - p) + 1 : 0;
+#endif
+}
+
+bool SourceFile::read_line_across(std::string& storage, std::string_view& line)
+{
     if (!read_line(storage)) return false;
     line = storage;
     return true;

@@ -35,8 +35,25 @@ public:
 
     // The same, without copying where it can: line views either the read
     // buffer (valid until the next read) or storage. Either way the text
-    // ends at its line feed or at a NUL.
-    bool read_line(std::string& storage, std::string_view& line);
+    // ends at its line feed or at a NUL. Inline: it runs for every line of
+    // every pass.
+    bool read_line(std::string& storage, std::string_view& line)
+    {
+        // A whole line inside the block is handed out where it lies; it
+        // ends with its line feed, which ends the line for every reader.
+        if (pos_ < end_) {
+            const char* start = buffer_.get() + pos_;
+            const size_t limit = end_ - pos_ < SOURCE_LINE_MAX + 1 ? end_ - pos_ : SOURCE_LINE_MAX + 1;
+            const size_t span = find_line_feed(start, limit);
+            if (span != 0) {
+                pos_ += span;
+                line_cut_ = false;
+                line = std::string_view(start, span);
+                return true;
+            }
+        }
+        return read_line_across(storage, line);
+    }
 
     // Whether the line read last was longer than SOURCE_LINE_MAX.
     bool line_cut() const { return line_cut_; }
@@ -49,6 +66,15 @@ public:
     std::string failure_reason() const;
 
 private:
+    // Blocks keep this many readable bytes after their end: the line feed
+    // search loads whole 16-byte groups.
+    static constexpr size_t BLOCK_PADDING = 16;
+
+    // The length of the line at p up to and including its line feed, or 0
+    // when none of the n bytes is one.
+    static size_t find_line_feed(const char* p, size_t n);
+
+    bool read_line_across(std::string& storage, std::string_view& line);
     bool fill();
     bool read_slow(std::string& line);
 
