@@ -72,61 +72,81 @@ struct Operand {
 };
 
 // A register name ends where no letter or digit follows ("A1" or "R10" are
-// names of symbols); the character after it is left unread.
-bool register_name_ends()
+// names of symbols).
+bool ends_name(char c)
 {
-    bool ends = !is_alnum(next_char());
-    if (ends) unget_char();
-    return ends;
+    return !is_alnum(static_cast<unsigned char>(c));
 }
 
+bool is_letter_of(char c, char upper)
+{
+    return c == upper || c == upper - 'A' + 'a';
+}
+
+// The register operands are recognised by looking at the text; anything
+// else is an expression, read from where the operand starts.
 Operand classify_operand()
 {
     clear_bit_result();
     skip_blanks();
-    mark_position();
-    int c = next_char();
-    if (c == 0 || c == ';') {
+    const char* p = unread_text();
+    const char c = p[0];
+    switch (c) {
+    case '\0':
+    case '\n':
         report_error("expression expected");
         return {};
-    }
-    if (c == '#') return {Class::Immediate, evaluate_expression(), true};
-    switch (c) {
-    case '@': {
-        int r = next_char();
-        if (r == 'r' || r == 'R') {
-            int digit = next_char();
-            if ((digit == '0' || digit == '1') && register_name_ends())
-                return {Class::AtRi, 0, false, static_cast<uint16_t>(digit - '0')};
+    case ';':
+        advance_over(1);
+        report_error("expression expected");
+        return {};
+    case '#':
+        advance_over(1);
+        return {Class::Immediate, evaluate_expression(), true};
+    case '@':
+        if (is_letter_of(p[1], 'R') && (p[2] == '0' || p[2] == '1') && ends_name(p[3])) {
+            advance_over(3);
+            return {Class::AtRi, 0, false, static_cast<uint16_t>(p[2] - '0')};
         }
         break;
-    }
     case 'A':
     case 'a':
-        if (register_name_ends()) return {Class::A, 0, false};
+        if (ends_name(p[1])) {
+            advance_over(1);
+            return {Class::A, 0, false};
+        }
         break;
     case 'C':
     case 'c':
-        if (register_name_ends()) return {Class::C, 0, false};
+        if (ends_name(p[1])) {
+            advance_over(1);
+            return {Class::C, 0, false};
+        }
         break;
     case 'D':
     case 'd': {
-        unget_char();
-        std::string_view word = readword();
-        if (word == "dptr" || word == "DPTR") return {Class::Dptr, 0, false};
+        // Read as a word: DPTR ends only where a word does, and the blanks
+        // after it are skipped as after any word.
+        // Compared a character at a time: the line may end after any.
+        const bool spelled = c == 'D' ? p[1] == 'P' && p[2] == 'T' && p[3] == 'R'
+                                      : p[1] == 'p' && p[2] == 't' && p[3] == 'r';
+        if (spelled && !is_word_char(static_cast<unsigned char>(p[4]))) {
+            advance_over(4);
+            skip_blanks();
+            return {Class::Dptr, 0, false};
+        }
         break;
     }
     case 'R':
-    case 'r': {
-        int digit = next_char();
-        if (digit >= '0' && digit <= '7' && register_name_ends())
-            return {Class::Rn, 0, false, static_cast<uint16_t>(digit - '0')};
+    case 'r':
+        if (p[1] >= '0' && p[1] <= '7' && ends_name(p[2])) {
+            advance_over(2);
+            return {Class::Rn, 0, false, static_cast<uint16_t>(p[1] - '0')};
+        }
         break;
-    }
     default:
         break;
     }
-    reset_to_mark();
     uint16_t value = evaluate_expression();
     return {expression_is_bit() ? Class::Bit : Class::Direct, value, true};
 }

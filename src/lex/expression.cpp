@@ -254,6 +254,12 @@ uint16_t read_term()
     // Numbers first: they are the most common terms, and none of the unary
     // operators begins with a digit.
     if (is_digit(static_cast<unsigned char>(word[0]))) return parse_number(word);
+    // Names are the next most common: only those spelled like a unary
+    // operator need the comparisons below.
+    const char lead = word[0];
+    if (is_letter(static_cast<unsigned char>(lead)) && lead != 'n' && lead != 'N' &&
+        lead != 'H' && lead != 'L')
+        return name_term(word);
     if (word == "~" || word == "not" || word == "NOT")
         return static_cast<uint16_t>(~unary_operand());
     if (word == "-") return static_cast<uint16_t>(-unary_operand());
