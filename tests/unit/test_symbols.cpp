@@ -81,3 +81,33 @@ TEST(SymbolTable, MessagesAndFullTable)
     EXPECT_NE(out.find("Symbol table entry full"), std::string::npos);
     symbol_table_clear();
 }
+
+TEST(SymbolTable, StringSpaceIsBounded)
+{
+    // Names and DEFINE texts share SYMBOL_STRING_SPACE: a name that no
+    // longer fits is refused with its message and leaves no record, while
+    // a short one still fits in what is left.
+    symbol_table_clear();
+    ListingSettings settings;
+    settings.stream = &console();
+    configure_listing(settings);
+    console().flush();
+    testing::internal::CaptureStdout();
+    const std::string text(40000, 't');
+    const auto name_of = [](size_t i) { return std::to_string(i) + std::string(24000, 'n'); };
+    size_t used = 0;  // each record costs its name, a terminator and its text
+    size_t inserted = 0;
+    while (symbol_insert(name_of(inserted), SymbolType::Define, 0, {}, text) != nullptr) {
+        used += name_of(inserted).size() + 1 + text.size();
+        ++inserted;
+        ASSERT_LE(used, SYMBOL_STRING_SPACE);
+    }
+    EXPECT_GT(used + name_of(inserted).size() + 1 + text.size(), SYMBOL_STRING_SPACE);
+    EXPECT_GT(inserted, 0u);
+    EXPECT_EQ(symbol_lookup(name_of(inserted)), nullptr);
+    EXPECT_NE(symbol_insert("SHORT", SymbolType::Label, 1), nullptr);
+    console().flush();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("No symbol space left for strings"), std::string::npos);
+    symbol_table_clear();
+}
