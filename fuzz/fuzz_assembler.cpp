@@ -19,10 +19,12 @@
 //     record, every line ending in CR LF.
 // A failed check aborts, which libFuzzer reports like a crash.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -50,6 +52,17 @@ constexpr std::string_view DEFAULT_INCLUDE = "inc.a51";
 constexpr std::array<std::string_view, 4> OUTPUTS = {LISTING, "fuzz.hex", "fuzz.bin",
                                                      "fuzz.mot"};
 constexpr long TAIL_SIZE = 4096;
+// A runaway macro recursion can list and emit gigabytes before the limits
+// of a pass stop it; files are cut at this size (the writes then fail, as on
+// a full disk, and koral drops the file), and such a run's outputs are not
+// checked.
+constexpr long FILE_SIZE_CAP = 64L << 20;
+volatile std::sig_atomic_t file_size_reached = 0;
+
+void note_file_size_reached(int)
+{
+    file_size_reached = 1;
+}
 
 std::string work_directory;
 std::string include_name;  // written by the last run, removed by the next
@@ -233,6 +246,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     work_directory = pattern;
     std::atexit(remove_work_directory);
     unsetenv("KORAL");
+    std::signal(SIGXFSZ, note_file_size_reached);
+    const rlimit cap{FILE_SIZE_CAP, FILE_SIZE_CAP};
+    if (setrlimit(RLIMIT_FSIZE, &cap) != 0) fail("cannot limit file sizes");
     // The console: a file, so that it can be checked and costs no terminal.
     if (std::freopen(std::string(CONSOLE).c_str(), "w", stdout) == nullptr)
         fail("cannot capture the console");
@@ -272,6 +288,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::fflush(stdout);
     if (ftruncate(fileno(stdout), 0) != 0) fail("cannot truncate the console");
+    file_size_reached = 0;
     std::rewind(stdout);
     const int status = koral::run_assembler(static_cast<int>(argv.size() - 1), argv.data());
     // What the run kept until the next one is freed now, so that libFuzzer's
@@ -280,6 +297,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fflush(stdout);
 
     if (status != 0 && status != 4) fail("exit status", std::to_string(status));
+    if (file_size_reached) return 0;
 
     // The totals: the listing file ends with them; with -c they are on the
     // console, where -p puts its dump after them.
@@ -291,8 +309,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fail("totals and exit status disagree", std::to_string(errors));
     }
 
+    const std::string_view object = format == 2 ? "fuzz.mot" : "fuzz.hex";
     if (format != 1)
-        check_object_file(format == 2 ? "fuzz.mot" : "fuzz.hex", format == 2,
-                          (flags & FLAG_DEBUG_LIST) != 0);
+        check_object_file(object, format == 2, (flags & FLAG_DEBUG_LIST) != 0);
     return 0;
 }

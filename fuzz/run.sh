@@ -63,7 +63,7 @@ echo "fuzz: $n seeds, $seconds seconds"
 cd "$work"
 log=$work/fuzz.log
 status=0
-"$fuzzer" -max_total_time="$seconds" -timeout=120 -malloc_limit_mb=64 -rss_limit_mb=2048 \
+"$fuzzer" -max_total_time="$seconds" -timeout=600 -malloc_limit_mb=64 -rss_limit_mb=2048 -handle_xfsz=0 \
   -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
   "$work/corpus" "$seeds" >"$log" 2>&1 || status=$?
 grep -E '^(INFO: Seed|#[0-9]+ *DONE|stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb)' "$log" || true

@@ -4,7 +4,6 @@
 #include <array>
 #include <new>
 
-#include <unistd.h>
 
 #include "output/hex_digits.h"
 #include "output/out_stream.h"
@@ -73,12 +72,17 @@ void RecordWriter::start_record(uint16_t address, uint8_t byte)
 void RecordWriter::close_record()
 {
     if (record_count_ == 0) return;
-    format_.append_record(text_, record_address_,
-                          std::span<const uint8_t>(record_data_.data(), record_count_));
+    if (!spill_failed_)
+        format_.append_record(text_, record_address_,
+                              std::span<const uint8_t>(record_data_.data(), record_count_));
     record_count_ = 0;
     if (text_.size() >= SPILL_SIZE && !spill_failed_) spill();
 }
 
+// The text goes to the temporary file. When that cannot be written (no
+// temporary file, a full disk), the object file could not be written
+// either: the records are given up rather than held in memory without
+// bound, and finish says so.
 void RecordWriter::spill()
 {
     if (!spill_file_) spill_file_.reset(std::tmpfile());
@@ -88,14 +92,10 @@ void RecordWriter::spill()
         text_.clear();
         return;
     }
-    // No room on disk: take back a partial write and keep the rest in memory.
-    if (file != nullptr) {
-        std::clearerr(file);
-        if (ftruncate(fileno(file), static_cast<off_t>(spilled_)) != 0 ||
-            std::fseek(file, 0, SEEK_END) != 0)
-            spill_file_.reset();
-    }
     spill_failed_ = true;
+    spill_file_.reset();
+    spilled_ = 0;
+    std::string().swap(text_);
 }
 
 const std::string& RecordWriter::finish()
@@ -107,6 +107,12 @@ const std::string& RecordWriter::finish()
 
 void RecordWriter::finish(OutStream& out)
 {
+    if (spill_failed_) {
+        // Nothing of the records: a file cut short would still look whole.
+        error_stream().write("File error closing .HEX file\n");
+        error_stream().flush();
+        return;
+    }
     finish();
     if (std::FILE* file = spill_file_.get(); file != nullptr && spilled_ > 0) {
         std::rewind(file);

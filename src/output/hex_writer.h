@@ -39,6 +39,8 @@ inline constexpr RecordFormat INTEL_HEX_FORMAT{16, &append_intel_hex_record, ":0
 // Programs of any size fit: the text is held in memory up to SPILL_SIZE and
 // beyond that in an unnamed temporary file, so memory stays bounded however
 // many bytes a source emits; nothing reaches the object file before finish.
+// If the temporary file cannot be written, the records are given up and
+// finish reports the object file as failed.
 class RecordWriter final : public ObjectWriter {
 public:
     static constexpr size_t MAX_RECORD_BYTES = 32;
@@ -102,7 +104,7 @@ private:
     std::array<uint8_t, MAX_RECORD_BYTES> record_data_{};
     std::unique_ptr<std::FILE, FileCloser> spill_file_;
     size_t spilled_ = 0;
-    bool spill_failed_ = false;  // then everything stays in memory
+    bool spill_failed_ = false;  // the records are given up
 };
 
 }  // namespace koral
