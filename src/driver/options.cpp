@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "lex/dialect.h"
 #include "lex/expression.h"
 #include "lex/tokenizer.h"
 #include "output/out_stream.h"
@@ -129,6 +130,8 @@ void apply_flag(std::string_view text, size_t at)
 constexpr LongOption LONG_OPTIONS[] = {
     {"help", "", "print this text and stop", [](std::string_view) { print_usage(); }},
     {"version", "", "print the version line and stop", [](std::string_view) { print_version(); }},
+    {"asm51", "", "read the Intel ASM51 dialect (see ASM51 compatibility mode)",
+     [](std::string_view) { set_dialect(Dialect::Asm51); }},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "directives/segments.h"
 #include "driver/options.h"
 #include "driver/passes.h"
+#include "lex/dialect.h"
 #include "lex/expression.h"
 #include "lex/numbers.h"
 #include "lex/source_file.h"
@@ -70,6 +71,8 @@ bool is_long_option(std::string_view argument)
 void reset_assembler()
 {
     options = Options{};
+    set_dialect(Dialect::Koral);
+    set_symbol_case_folding(false);
     symbol_table_clear();
     reset_diagnostics();
     reset_listing();
@@ -114,6 +117,7 @@ int run_assembler(int argc, char** argv)
     configure_listing(listing);
     configure_object_output(options.object);
 
+    set_symbol_case_folding(asm51_mode());
     register_builtin_names(argc > 0 ? argv[0] : nullptr);
 
     std::string source_name = build_file_name(base, ".a51");

@@ -120,6 +120,9 @@ struct TableState {
     std::deque<Symbol> records;  // stable addresses; records live for the run
     NameIndex index;
     uint16_t next_id = 0;
+    bool fold = false;
+    bool register_aliases = false;
+    std::string folded;  // the last name folded, reused to save allocations
 };
 
 TableState table;
@@ -127,11 +130,23 @@ TableState table;
 constexpr std::string_view TYPE_NAMES[] = {
     "ILLEGAL", "MNEMONIC", "PSUDOOP", "OPERATOR", "LABEL",       "CONST",
     "BIT",     "MACRO",    "DEFINE",  "STRUCT",   "ADDRESSMODE", "SEGNAME",
+    "REGISTER",
 };
+
+// The name the index knows a record by: the name itself, or with folding
+// its upper-case form. Valid until the next call.
+std::string_view index_key(std::string_view name)
+{
+    if (!table.fold) return name;
+    table.folded.assign(name);
+    for (char& c : table.folded)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return table.folded;
+}
 
 std::vector<uint16_t>* live_slots(std::string_view name)
 {
-    std::vector<uint16_t>* slots = table.index.find(name);
+    std::vector<uint16_t>* slots = table.index.find(index_key(name));
     return slots && !slots->empty() ? slots : nullptr;
 }
 
@@ -142,8 +157,29 @@ uint16_t no_action(Statement&)
     return 0;
 }
 
+void set_symbol_case_folding(bool on)
+{
+    table.fold = on;
+}
+
+bool symbol_case_folding()
+{
+    return table.fold;
+}
+
+void note_register_alias()
+{
+    table.register_aliases = true;
+}
+
+bool register_aliases_exist()
+{
+    return table.register_aliases;
+}
+
 void symbol_table_clear()
 {
+    table.register_aliases = false;
     table.slots.fill(nullptr);
     table.index.clear();
 }
@@ -189,7 +225,7 @@ Symbol* symbol_insert(std::string_view name, SymbolType type, uint16_t value,
     record.id = table.next_id++;
     table.slots[slot] = &record;
     if (!name.empty()) {
-        table.index.find_or_add(name).push_back(static_cast<uint16_t>(slot));
+        table.index.find_or_add(index_key(name)).push_back(static_cast<uint16_t>(slot));
     }
     return &record;
 }
@@ -198,6 +234,9 @@ void symbol_insert_keyword(std::string_view name, SymbolType type, uint16_t valu
                            SymbolHandler handler)
 {
     symbol_insert(name, type, value, handler);
+    // Folding finds the one record in every spelling; a second one would
+    // come to light when the first is removed.
+    if (table.fold) return;
     std::string lower(name);
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
