@@ -5,9 +5,12 @@
 #include "asm/encoder.h"
 #include "asm/instruction_set.h"
 #include "asm/operands.h"
+#include "directives/asm51.h"
 #include "directives/directives.h"
 #include "directives/handlers.h"
 #include "directives/segments.h"
+#include "lex/comments.h"
+#include "lex/dialect.h"
 #include "lex/expression.h"
 #include "lex/tokenizer.h"
 #include "listing/diagnostics.h"
@@ -19,6 +22,12 @@
 namespace koral {
 
 namespace {
+
+bool is_name_start(std::string_view word)
+{
+    const int c = static_cast<unsigned char>(word[0]);
+    return is_letter(c) || c == '_';
+}
 
 bool is_comment_or_empty(std::string_view word)
 {
@@ -35,7 +44,7 @@ bool is_segment_directive(const Symbol* symbol)
     if (!symbol || symbol->type != SymbolType::Psudoop) return false;
     const DirectiveHandler run = symbol->handler.run;
     return run == directive_org || run == directive_cseg || run == directive_dseg ||
-           run == directive_seg;
+           run == directive_seg || is_asm51_segment_directive(run);
 }
 
 // A label on ORG, CSEG, DSEG, SEG or ASEG is moved by the directive, so in
@@ -63,6 +72,18 @@ struct LabelStep {
 // The statement word is the next word when a label was consumed; when it
 // is the first word itself, its symbol is known and need not be looked up
 // again.
+// ASM51: an indented name is a label when a colon follows it or a
+// directive that defines its label (EQU, DATA, MACRO, ...). Peeks only.
+bool indented_name_is_label()
+{
+    if (skip_blanks() == ':') return true;
+    mark_position();
+    const bool defines = defines_its_label(symbol_lookup(readword()));
+    reset_to_mark();
+    return defines;
+}
+
+template <Dialect D>
 LabelStep handle_label(std::string_view word, bool column1, int pass)
 {
     LabelStep step;
@@ -98,11 +119,23 @@ LabelStep handle_label(std::string_view word, bool column1, int pass)
         step.word = readword();
         return step;
     }
+    if constexpr (D == Dialect::Asm51) {
+        // A register name given by EQU or SET is defined again on its line.
+        if (symbol && symbol->type == SymbolType::Register && indented_name_is_label()) {
+            step.label = symbol;
+            step.word = readword();
+            return step;
+        }
+    }
     if (symbol) {
         step.known = symbol;
         return step;
     }
-    if (column1) {
+    bool is_label = column1;
+    if constexpr (D == Dialect::Asm51) {
+        if (!is_label && is_name_start(word)) is_label = indented_name_is_label();
+    }
+    if (is_label) {
         Symbol* label = symbol_insert(word, SymbolType::Label, location);
         if (label) label->flags |= located;
         step.label = label;
@@ -173,6 +206,9 @@ void assemble_mnemonic(int pass, const Symbol* symbol, uint32_t line_number,
 
 // An unknown statement word joined with the following operand text may name
 // an instruction form of fixed operand text, such as MOVC A,@A+DPTR.
+// In ASM51 the operand text may hold blanks anywhere (MOVC A, @A + DPTR):
+// they are left out of the joined name.
+template <Dialect D>
 void two_word_attempt(int pass, std::string_view first, uint32_t line_number,
                       std::string_view text)
 {
@@ -182,6 +218,9 @@ void two_word_attempt(int pass, std::string_view first, uint32_t line_number,
     size_t second_start = joined.size();
     for (;;) {
         int c = next_char();
+        if constexpr (D == Dialect::Asm51) {
+            if (is_blank(c)) continue;
+        }
         if (c == 0 || is_blank(c) || c == '#' || c == ';') {
             unget_char();
             break;
@@ -233,7 +272,20 @@ void process_expansion_line(int pass, uint32_t line_number, std::string_view tex
         process_statement(pass, line_number, text);
 }
 
-void process_statement(int pass, uint32_t line_number, std::string_view text)
+namespace {
+
+// A control line of ASM51 is listed first, as the listing controls are.
+void control_line(int pass, uint32_t line_number, std::string_view text, std::string_view word)
+{
+    set_position(static_cast<size_t>(word.data() - current_text()) + 1);
+    Statement statement{pass, line_number, text, nullptr, location_counter(), {}};
+    list_line(location_counter(), 0, line_number, text);
+    process_controls(statement);
+    start_statement_mark();
+}
+
+template <Dialect D>
+void statement_of(int pass, uint32_t line_number, std::string_view text)
 {
     bool column1 = false;
     skip_blanks(&column1);
@@ -247,9 +299,16 @@ void process_statement(int pass, uint32_t line_number, std::string_view text)
         skip_line();
         return;
     }
+    if constexpr (D == Dialect::Asm51) {
+        if (word[0] == '$') {
+            control_line(pass, line_number, text, word);
+            skip_line();
+            return;
+        }
+    }
     // The word points into the line, which stays as it is for the whole
     // statement; a label inserted under it copies the name.
-    LabelStep step = handle_label(word, column1, pass);
+    LabelStep step = handle_label<D>(word, column1, pass);
     word = step.word;
     Statement statement{pass, line_number, text, step.label, location_counter(), {}};
     begin_line_bytes(statement.start);
@@ -265,7 +324,7 @@ void process_statement(int pass, uint32_t line_number, std::string_view text)
     clear_bit_complemented();
     const Symbol* symbol = step.known ? step.known : symbol_lookup(word);
     if (!symbol) {
-        two_word_attempt(pass, word, line_number, text);
+        two_word_attempt<D>(pass, word, line_number, text);
     } else {
         switch (symbol->type) {
         case SymbolType::Mnemonic:
@@ -298,6 +357,43 @@ void process_statement(int pass, uint32_t line_number, std::string_view text)
         }
     }
     skip_line();
+}
+
+}  // namespace
+
+Asm51Line prepare_asm51_line(std::string_view line, std::string& working, uint32_t number)
+{
+    if (source_ended()) {
+        list_line(location_counter(), 0, number, line);
+        return Asm51Line::Done;
+    }
+    return blank_c_comments(line, working) ? Asm51Line::Rewritten : Asm51Line::AsRead;
+}
+
+Asm51FileMarks asm51_enter_file()
+{
+    const Asm51FileMarks outer{source_ended(), inside_block_comment()};
+    set_source_ended(false);
+    set_inside_block_comment(false);
+    return outer;
+}
+
+void asm51_leave_file(Asm51FileMarks outer)
+{
+    if (inside_block_comment()) {
+        report_error("comment not closed at the end of the file");
+        start_statement_mark();
+    }
+    set_source_ended(outer.ended);
+    set_inside_block_comment(outer.in_comment);
+}
+
+void process_statement(int pass, uint32_t line_number, std::string_view text)
+{
+    if (asm51_mode())
+        statement_of<Dialect::Asm51>(pass, line_number, text);
+    else
+        statement_of<Dialect::Koral>(pass, line_number, text);
 }
 
 }  // namespace koral

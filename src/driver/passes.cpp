@@ -7,6 +7,7 @@
 #include "directives/directives.h"
 #include "directives/segments.h"
 #include "driver/options.h"
+#include "lex/dialect.h"
 #include "lex/expression.h"
 #include "lex/source_file.h"
 #include "lex/tokenizer.h"
@@ -52,6 +53,16 @@ void process_line(std::string_view line, std::string& working, int pass, uint32_
 {
     const char* words = line.data();  // what the tokenizer reads
     std::string_view text = line;     // what the listing shows
+    if (asm51_mode()) {
+        switch (prepare_asm51_line(line, working, number)) {
+        case Asm51Line::Done: return;
+        case Asm51Line::Rewritten:
+            words = working.c_str();
+            if (recording_macro()) text = working;
+            break;
+        case Asm51Line::AsRead: break;
+        }
+    }
     if (definitions_present) {
         working.assign(line);
         substitute_definitions(working);
@@ -77,10 +88,13 @@ void read_source_lines(SourceFile& source, int pass)
     std::string_view line;
     uint32_t number = 0;
     source.rewind();
+    const bool asm51 = asm51_mode();
+    const Asm51FileMarks outer = asm51 ? asm51_enter_file() : Asm51FileMarks{};
     while (source.read_line(storage, line)) {
         set_source_line(++number);
         process_line(line, working, pass, number);
     }
+    if (asm51) asm51_leave_file(outer);
 }
 
 void run_passes(SourceFile& source)

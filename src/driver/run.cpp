@@ -47,7 +47,8 @@ void register_builtin_names(const char* argv0)
     load_instruction_set(argv0);
     register_operators();
     register_directives();
-    register_character_names();
+    // ASM51 leaves the control-character and truth names to the source.
+    if (!asm51_mode()) register_character_names();
     register_register_names();
     symbol_insert_keyword("JMP", SymbolType::Psudoop,
                           static_cast<uint16_t>(DirectiveClass::ListBytes), assemble_jmp);
