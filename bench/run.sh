@@ -13,6 +13,7 @@
 #   SIZES="..."   subset of 10k 100k 1m (default: all three)
 #   KORAL_BIN=F   time this koral binary instead of building one
 #   KEEP=1        keep the scratch directory with sources and outputs
+#   INSTRUCTIONS=0  skip the instruction counts (valgrind's callgrind)
 # Option:
 #   --no-build    use the binary already in build-bench/ without rebuilding
 set -euo pipefail
@@ -29,7 +30,7 @@ build=1
 for arg in "$@"; do
     case $arg in
         --no-build) build=0 ;;
-        -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "run.sh: unknown argument '$arg'" >&2; exit 2 ;;
     esac
 done
@@ -196,6 +197,45 @@ for size in $sizes; do
     [[ -n ${rss_of[$size]:-} ]] || continue
     echo "peak RSS at ${size/m/M}: ${rss_of[$size]} KB   (target < 8 MB = 8192 KB: $(verdict below "${rss_of[$size]}" 8191))"
 done
+
+# ----- instruction counts (valgrind's callgrind): deterministic, unlike
+# wall time on a shared machine. The loader and the C runtime are counted.
+instructions() {
+    local out
+    out=$(cd "$work" && valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+              "$koral" "$@" 2>&1 >/dev/null </dev/null | sed -n 's/.*Collected : *//p')
+    echo "${out:-0}"
+}
+millions() { python3 -c 'import sys; print("%.2fM" % (int(sys.argv[1]) / 1e6))' "$1"; }
+
+if [[ ${INSTRUCTIONS:-1} == 1 ]] && command -v valgrind >/dev/null; then
+    echo
+    echo "== instruction counts (callgrind)"
+    printf '\tNOP\n' >"$work/one.a51"
+    declare -A count_of
+    count_of[one]=$(instructions one)
+    echo "start-up, one-line source: $(millions "${count_of[one]}")   (target <= 0.6M: $(verdict below "${count_of[one]}" 600000))"
+    for size in $sizes; do
+        count_of[$size]=$(instructions "b$size")
+        echo "${size/m/M} lines: $(millions "${count_of[$size]}")"
+    done
+    if [[ -n ${count_of[100k]:-} ]]; then
+        echo "100k lines target <= 70M: $(verdict below "${count_of[100k]}" 70000000)"
+        if [[ -n ${count_of[1m]:-} ]]; then
+            scale=$(ratio "${count_of[1m]}" "${count_of[100k]}")
+            echo "1M / 100k instructions: ${scale}x   (target <= 10x: $(verdict below "$scale" 10))"
+        fi
+        if "$koral" --help 2>/dev/null | grep -q -- '--asm51'; then
+            asm51=$(instructions b100k --asm51)
+            cost=$(ratio "$asm51" "${count_of[100k]}")
+            echo "100k lines with --asm51: $(millions "$asm51"), ${cost}x the default   (target <= 1.10x: $(verdict below "$cost" 1.10))"
+        fi
+    fi
+elif [[ ${INSTRUCTIONS:-1} == 1 ]]; then
+    warn "valgrind not found, instruction counts not measured (install: apt-get install -y valgrind)"
+fi
+
 echo
 echo "Targets: koral <= 3x floor at 100k and 1M; peak RSS < 8 MB at every size;"
-echo "         1M time / 100k time <= 11x."
+echo "         1M time / 100k time <= 11x; start-up <= 0.6M instructions;"
+echo "         100k lines <= 70M instructions, 1M <= 10x that; --asm51 <= 1.10x."

@@ -74,39 +74,108 @@ struct Operand {
 };
 
 // A register name ends where no letter or digit follows ("A1" or "R10" are
-// names of symbols); the character after it is left unread. In ASM51 "_"
-// and "$" continue a name too (C_FLAG, R0_SAVE), and blanks may stand
-// before the comma, so the next non-blank character is left pending.
-template <Dialect D>
-bool register_name_ends()
+// names of symbols).
+bool ends_name(char c)
 {
-    if constexpr (D == Dialect::Asm51) {
-        bool ends = !is_word_char(next_char());
-        if (ends) {
-            unget_char();
-            skip_blanks();
+    return !is_alnum(static_cast<unsigned char>(c));
+}
+
+bool is_letter_of(char c, char upper)
+{
+    return c == upper || c == upper - 'A' + 'a';
+}
+
+// The register operands are recognised by looking at the text; anything
+// else is an expression, read from where the operand starts.
+Operand classify_operand()
+{
+    clear_bit_result();
+    skip_blanks();
+    const char* p = unread_text();
+    const char c = p[0];
+    switch (c) {
+    case '\0':
+    case '\n':
+        report_error("expression expected");
+        return {};
+    case ';':
+        advance_over(1);
+        report_error("expression expected");
+        return {};
+    case '#':
+        advance_over(1);
+        return {Class::Immediate, evaluate_expression(), true};
+    case '@':
+        if (is_letter_of(p[1], 'R') && (p[2] == '0' || p[2] == '1') && ends_name(p[3])) {
+            advance_over(3);
+            return {Class::AtRi, 0, false, static_cast<uint16_t>(p[2] - '0')};
         }
-        return ends;
-    } else {
-        bool ends = !is_alnum(next_char());
-        if (ends) unget_char();
-        return ends;
+        break;
+    case 'A':
+    case 'a':
+        if (ends_name(p[1])) {
+            advance_over(1);
+            return {Class::A, 0, false};
+        }
+        break;
+    case 'C':
+    case 'c':
+        if (ends_name(p[1])) {
+            advance_over(1);
+            return {Class::C, 0, false};
+        }
+        break;
+    case 'D':
+    case 'd': {
+        // Read as a word: DPTR ends only where a word does, and the blanks
+        // after it are skipped as after any word.
+        // Compared a character at a time: the line may end after any.
+        const bool spelled = c == 'D' ? p[1] == 'P' && p[2] == 'T' && p[3] == 'R'
+                                      : p[1] == 'p' && p[2] == 't' && p[3] == 'r';
+        if (spelled && !is_word_char(static_cast<unsigned char>(p[4]))) {
+            advance_over(4);
+            skip_blanks();
+            return {Class::Dptr, 0, false};
+        }
+        break;
     }
+    case 'R':
+    case 'r':
+        if (p[1] >= '0' && p[1] <= '7' && ends_name(p[2])) {
+            advance_over(2);
+            return {Class::Rn, 0, false, static_cast<uint16_t>(p[1] - '0')};
+        }
+        break;
+    default:
+        break;
+    }
+    uint16_t value = evaluate_expression();
+    return {expression_is_bit() ? Class::Bit : Class::Direct, value, true};
 }
 
-bool is_dptr(std::string_view word)
+// ASM51: a register name ends where no name character follows, "_" and "$"
+// included (C_FLAG, R0_SAVE are names), and blanks may stand before the
+// comma or inside "@ R0".
+bool ends_asm51_name(char c)
 {
-    if (word.size() != 4) return false;
-    for (size_t i = 0; i < 4; ++i) {
-        char c = word[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != "DPTR"[i]) return false;
-    }
-    return true;
+    return !is_word_char(static_cast<unsigned char>(c));
 }
 
-// ASM51: a name that EQU gave to a register, standing alone as the operand.
-// Leaves the reader after it when it is one.
+// Steps over a register name and the blanks after it.
+void step_over_register(size_t count)
+{
+    advance_over(count);
+    skip_blanks();
+}
+
+bool is_dptr(const char* p)
+{
+    return is_letter_of(p[0], 'D') && is_letter_of(p[1], 'P') && is_letter_of(p[2], 'T') &&
+           is_letter_of(p[3], 'R') && ends_asm51_name(p[4]);
+}
+
+// A name that EQU gave to a register, standing alone as the operand; the
+// reader is left after it when it is one.
 const Symbol* register_alias()
 {
     if (!register_aliases_exist()) return nullptr;
@@ -120,78 +189,73 @@ const Symbol* register_alias()
     return nullptr;
 }
 
-template <Dialect D>
-Operand classify_operand()
+Operand classify_operand_asm51()
 {
     clear_bit_result();
     skip_blanks();
-    mark_position();
-    int c = next_char();
-    if (c == 0 || c == ';') {
+    const char* p = unread_text();
+    const char c = p[0];
+    switch (c) {
+    case '\0':
+    case '\n':
         report_error("expression expected");
         return {};
-    }
-    if (c == '#') return {Class::Immediate, evaluate_expression(), true};
-    switch (c) {
+    case ';':
+        advance_over(1);
+        report_error("expression expected");
+        return {};
+    case '#':
+        advance_over(1);
+        return {Class::Immediate, evaluate_expression(), true};
     case '@': {
-        if constexpr (D == Dialect::Asm51) {
-            skip_blanks();
-            const size_t name_start = reading_position().offset;
-            int r = next_char();
-            if (r == 'r' || r == 'R') {
-                int digit = next_char();
-                if ((digit == '0' || digit == '1') && register_name_ends<D>())
-                    return {Class::AtRi, 0, false, static_cast<uint16_t>(digit - '0')};
-            }
-            set_position(name_start);
-            const Symbol* alias = register_alias();
-            if (alias && alias->value <= 1) return {Class::AtRi, 0, false, alias->value};
-        } else {
-            int r = next_char();
-            if (r == 'r' || r == 'R') {
-                int digit = next_char();
-                if ((digit == '0' || digit == '1') && register_name_ends<D>())
-                    return {Class::AtRi, 0, false, static_cast<uint16_t>(digit - '0')};
-            }
+        const size_t at = reading_position().offset;
+        advance_over(1);
+        skip_blanks();
+        const char* q = unread_text();
+        if (is_letter_of(q[0], 'R') && (q[1] == '0' || q[1] == '1') && ends_asm51_name(q[2])) {
+            step_over_register(2);
+            return {Class::AtRi, 0, false, static_cast<uint16_t>(q[1] - '0')};
         }
+        const Symbol* alias = register_alias();
+        if (alias && alias->value <= 1) return {Class::AtRi, 0, false, alias->value};
+        set_position(at);
         break;
     }
     case 'A':
     case 'a':
-        if (register_name_ends<D>()) return {Class::A, 0, false};
+        if (ends_asm51_name(p[1])) {
+            step_over_register(1);
+            return {Class::A, 0, false};
+        }
         break;
     case 'C':
     case 'c':
-        if (register_name_ends<D>()) return {Class::C, 0, false};
-        break;
-    case 'D':
-    case 'd': {
-        unget_char();
-        std::string_view word = readword();
-        if constexpr (D == Dialect::Asm51) {
-            if (is_dptr(word)) return {Class::Dptr, 0, false};
-        } else {
-            if (word == "dptr" || word == "DPTR") return {Class::Dptr, 0, false};
+        if (ends_asm51_name(p[1])) {
+            step_over_register(1);
+            return {Class::C, 0, false};
         }
         break;
-    }
-    case 'R':
-    case 'r': {
-        int digit = next_char();
-        if (digit >= '0' && digit <= '7' && register_name_ends<D>())
-            return {Class::Rn, 0, false, static_cast<uint16_t>(digit - '0')};
+    case 'D':
+    case 'd':
+        if (is_dptr(p)) {
+            step_over_register(4);
+            return {Class::Dptr, 0, false};
+        }
         break;
-    }
+    case 'R':
+    case 'r':
+        if (p[1] >= '0' && p[1] <= '7' && ends_asm51_name(p[2])) {
+            step_over_register(2);
+            return {Class::Rn, 0, false, static_cast<uint16_t>(p[1] - '0')};
+        }
+        break;
     default:
         break;
     }
-    reset_to_mark();
-    if constexpr (D == Dialect::Asm51) {
-        if (is_letter(c) || c == '_') {
-            if (const Symbol* alias = register_alias()) {
-                if (alias->value == REGISTER_A) return {Class::A, 0, false};
-                return {Class::Rn, 0, false, alias->value};
-            }
+    if (is_letter(static_cast<unsigned char>(c)) || c == '_') {
+        if (const Symbol* alias = register_alias()) {
+            if (alias->value == REGISTER_A) return {Class::A, 0, false};
+            return {Class::Rn, 0, false, alias->value};
         }
     }
     uint16_t value = evaluate_expression();
@@ -202,9 +266,10 @@ template <Dialect D>
 Operands parse_operands_of()
 {
     Operands result;
-    Operand first = classify_operand<D>();
+    Operand first = D == Dialect::Asm51 ? classify_operand_asm51() : classify_operand();
     Operand second;
-    if (next_char() == ',') second = classify_operand<D>();
+    if (next_char() == ',')
+        second = D == Dialect::Asm51 ? classify_operand_asm51() : classify_operand();
     if constexpr (D == Dialect::Asm51) {
         // Beside the carry a plain number or constant is a bit address:
         // MOV C,17H, MOV 17H,C, ANL C,/20H.

@@ -216,17 +216,22 @@ void two_word_attempt(int pass, std::string_view first, uint32_t line_number,
     std::string joined(first);
     skip_blanks();
     size_t second_start = joined.size();
-    for (;;) {
-        int c = next_char();
-        if constexpr (D == Dialect::Asm51) {
-            if (is_blank(c)) continue;
+    const char* rest = unread_text();
+    size_t n = 0;
+    if constexpr (D == Dialect::Asm51) {
+        for (;; ++n) {
+            const auto c = static_cast<unsigned char>(rest[n]);
+            if (c == 0 || c == '\n' || c == '#' || c == ';') break;
+            if (!is_blank(c)) joined.push_back(static_cast<char>(c));
         }
-        if (c == 0 || is_blank(c) || c == '#' || c == ';') {
-            unget_char();
-            break;
+    } else {
+        for (;; ++n) {
+            const auto c = static_cast<unsigned char>(rest[n]);
+            if (c == 0 || c == '\n' || is_blank(c) || c == '#' || c == ';') break;
         }
-        joined.push_back(static_cast<char>(c));
+        joined.append(rest, n);
     }
+    advance_over(n);
     std::string_view second = std::string_view(joined).substr(second_start);
     const Symbol* symbol = symbol_lookup(joined);
     if (symbol && symbol->type == SymbolType::Mnemonic && symbol->value < OPCODE_ROWS) {

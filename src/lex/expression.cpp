@@ -313,6 +313,14 @@ uint16_t read_term(bool& operator_read)
     // Numbers first: they are the most common terms, and none of the unary
     // operators begins with a digit.
     if (is_digit(static_cast<unsigned char>(word[0]))) return parse_number(word);
+    // Names are the next most common: only those spelled like a unary
+    // operator need the comparisons below (in ASM51 in either case).
+    const char lead = word[0];
+    if (is_letter(static_cast<unsigned char>(lead)) && lead != 'n' && lead != 'N' &&
+        lead != 'H' && lead != 'L') {
+        if constexpr (D == Dialect::Koral) return name_term(word);
+        if (lead != 'h' && lead != 'l') return name_term(word);
+    }
     if (word == "~") return static_cast<uint16_t>(~read_term<D>(operator_read));
     if (word == "-") return static_cast<uint16_t>(-read_term<D>(operator_read));
     switch (unary_word<D>(word)) {

@@ -54,18 +54,101 @@ constexpr bool is_blank(int c) { return char_class::has(c, char_class::BLANK); }
 constexpr bool is_word_char(int c) { return char_class::has(c, char_class::WORD); }
 constexpr bool is_punctuation(int c) { return char_class::has(c, char_class::PUNCT); }
 
+// The tokenizer's state, in the header only so that the character layer
+// inlines into its callers: it runs for every character of every
+// statement. Nothing outside lex/tokenizer reads it directly.
+namespace tokenizer_detail {
+// The text is read in place: words are contiguous runs of it, so the word
+// readers return views without copying. The push-back is the position
+// itself: the character delivered last stands just before pos, so giving
+// it back is one step back. The end of the line (a newline or the
+// terminator) is never stepped over, so it keeps being delivered as 0 and
+// giving it back changes nothing.
+struct TokenizerState {
+    const char* text = "";
+    size_t pos = 0;
+    bool last_advanced = false;  // whether the character delivered last moved pos
+    size_t mark = 0;
+    size_t word_start = 0;
+};
+
+inline TokenizerState tok;
+
+constexpr bool is_line_end(unsigned char c)
+{
+    return c == 0 || c == '\n';
+}
+
+// A blank that does not end the line: the newline is the end, delivered as 0.
+constexpr bool is_inline_blank(int c)
+{
+    return c != '\n' && is_blank(c);
+}
+
+inline size_t skip_inline_blanks(size_t p)
+{
+    while (is_inline_blank(static_cast<unsigned char>(tok.text[p]))) ++p;
+    return p;
+}
+}  // namespace tokenizer_detail
+
 // Character layer.
-void set_text(const char* text);  // NUL-terminated; a '\n' also ends the line
-const char* current_text();
-size_t text_offset();
-int next_char();  // 0 at the end of the line
-void unget_char();
-void drop_pushback();
-void mark_position();
-void reset_to_mark();
+inline void set_text(const char* text)  // NUL-terminated; a '\n' also ends the line
+{
+    tokenizer_detail::tok.text = text;
+    tokenizer_detail::tok.pos = 0;
+    tokenizer_detail::tok.last_advanced = false;
+}
+
+inline const char* current_text()
+{
+    return tokenizer_detail::tok.text;
+}
+
+inline size_t text_offset()
+{
+    return tokenizer_detail::tok.pos;
+}
+
+// 0 at the end of the line.
+inline int next_char()
+{
+    auto& tok = tokenizer_detail::tok;
+    unsigned char c = static_cast<unsigned char>(tok.text[tok.pos]);
+    if (tokenizer_detail::is_line_end(c)) {
+        tok.last_advanced = false;
+        return 0;
+    }
+    ++tok.pos;
+    tok.last_advanced = true;
+    return c;
+}
+
+inline void unget_char()
+{
+    auto& tok = tokenizer_detail::tok;
+    if (tok.last_advanced) --tok.pos;
+    tok.last_advanced = false;
+}
+
+inline void mark_position()
+{
+    tokenizer_detail::tok.mark = tokenizer_detail::tok.pos;
+}
+
+inline void reset_to_mark()
+{
+    tokenizer_detail::tok.pos = tokenizer_detail::tok.mark;
+    tokenizer_detail::tok.last_advanced = false;
+}
+
 // Moves the read position back to an offset of the current text (before a
 // word that was read but must be left unread).
-void set_position(size_t offset);
+inline void set_position(size_t offset)
+{
+    tokenizer_detail::tok.pos = offset;
+    tokenizer_detail::tok.last_advanced = false;
+}
 
 // Where reading would go on: the text and the offset of the next character
 // to be delivered. Whoever reads another text in between (an INCLUDE, a
@@ -74,13 +157,51 @@ struct TextPosition {
     const char* text = "";
     size_t offset = 0;
 };
-TextPosition reading_position();
-void restore_reading_position(TextPosition position);
+
+inline TextPosition reading_position()
+{
+    return {tokenizer_detail::tok.text, tokenizer_detail::tok.pos};
+}
+
+inline void restore_reading_position(TextPosition position)
+{
+    tokenizer_detail::tok.text = position.text;
+    tokenizer_detail::tok.pos = position.offset;
+    tokenizer_detail::tok.last_advanced = false;
+}
+
+// The unread rest of the line, for readers that recognise a few fixed
+// spellings by looking ahead, and the step over what they recognised.
+inline const char* unread_text()
+{
+    return tokenizer_detail::tok.text + tokenizer_detail::tok.pos;
+}
+
+inline void advance_over(size_t count)
+{
+    tokenizer_detail::tok.pos += count;
+    tokenizer_detail::tok.last_advanced = false;
+}
+
+// Skips blanks up to the next character, which is left unread (as if
+// delivered and given back) and returned; 0 at the end of the line. The
+// word layer scans the text directly; the result is the same as reading
+// it character by character through next_char.
+inline int skip_blanks(bool* no_blank_skipped = nullptr)
+{
+    auto& tok = tokenizer_detail::tok;
+    const size_t p = tok.pos;
+    const size_t q = tokenizer_detail::skip_inline_blanks(p);
+    if (no_blank_skipped) *no_blank_skipped = q == p;
+    tok.pos = q;
+    tok.last_advanced = false;
+    unsigned char c = static_cast<unsigned char>(tok.text[q]);
+    return tokenizer_detail::is_line_end(c) ? 0 : c;
+}
 
 // Word layer. Returned views point into the current text and stay valid until
 // the text is changed or replaced.
 std::string_view readword();
-int skip_blanks(bool* no_blank_skipped = nullptr);
 bool more_on_line();
 void skip_line();
 std::string_view read_field();

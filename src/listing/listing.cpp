@@ -43,7 +43,7 @@ bool is_listing_stream(const OutStream& out)
 // line up in the listing as they did in the editor.
 int tab_fill(int per_row)
 {
-    return settings.pad_byte_columns ? 8 - (2 * per_row + 11) % 8 : 0;
+    return settings.pad_byte_columns ? 8 - static_cast<int>((2u * unsigned(per_row) + 11u) % 8u) : 0;
 }
 
 constexpr std::array<char, 200> build_digit_pairs()
@@ -76,6 +76,42 @@ char* put_dec4(char* p, uint32_t value)
     return end;
 }
 
+// The line number of the row before, as written: rows mostly number one
+// more than the row before, so the digits are counted up instead of
+// divided out.
+struct LineNumberDigits {
+    uint32_t value = 0;
+    std::array<char, 16> digits{'0', '0', '0', '0'};
+    size_t length = 4;
+};
+
+LineNumberDigits last_number;
+
+// put_dec4 through the cache. Writes 16 bytes; the row claim leaves room.
+char* put_line_number(char* p, uint32_t number)
+{
+    LineNumberDigits& last = last_number;
+    if (number != last.value) {
+        size_t i = 0;  // the digit that took the carry, counted from 1
+        if (number == last.value + 1) {
+            i = last.length;
+            while (i > 0 && last.digits[i - 1] == '9') last.digits[--i] = '0';
+            if (i > 0) ++last.digits[i - 1];
+        }
+        if (i == 0) last.length = static_cast<size_t>(put_dec4(last.digits.data(), number) - last.digits.data());
+        last.value = number;
+    }
+    std::memcpy(p, last.digits.data(), last.digits.size());
+    return p + last.length;
+}
+
+constexpr size_t BLANK_RUN = 32;
+constexpr std::array<char, BLANK_RUN> BLANKS = [] {
+    std::array<char, BLANK_RUN> b{};
+    b.fill(' ');
+    return b;
+}();
+
 // Copies a row's text, its line feed written as CR LF. A row's text is one
 // line: a line feed can only be its last character.
 char* put_text(char* p, std::string_view text)
@@ -101,7 +137,8 @@ char* put_text(char* p, std::string_view text)
                                              const uint8_t* bytes, int in_row, int per_row,
                                              uint32_t number, std::string_view text, bool marked)
 {
-    size_t worst = 5 + 2 * static_cast<size_t>(per_row) + 8 + 16 + text.size() + 1;
+    // The fields, and room for the fixed-size stores of blanks and digits.
+    size_t worst = 5 + 2 * static_cast<size_t>(per_row) + 8 + 16 + text.size() + 1 + BLANK_RUN;
     if (worst > OutStream::CLAIM_LIMIT) {
         // Only absurd -w values or huge texts get here.
         out.hex(address, 4);
@@ -115,15 +152,19 @@ char* put_text(char* p, std::string_view text)
         return;
     }
     char* p = out.claim(worst);
-    p = put_hex4(p, address);
-    *p++ = address_mark;
-    for (int i = 0; i < in_row; ++i) p = put_hex2(p, bytes[i]);
-    size_t blanks =
-        2 * static_cast<size_t>(per_row - in_row) + static_cast<size_t>(tab_fill(per_row));
-    std::memset(p, ' ', blanks);
-    p += blanks;
+    // The fields before the number have one width whatever the row holds:
+    // blanks first, then the address and the bytes over them.
+    const size_t prefix = 5 + 2 * static_cast<size_t>(per_row) + static_cast<size_t>(tab_fill(per_row));
+    if (prefix <= BLANK_RUN)
+        std::memcpy(p, BLANKS.data(), BLANK_RUN);
+    else
+        std::memset(p, ' ', prefix);
+    put_hex4(p, address);
+    p[4] = address_mark;
+    for (int i = 0; i < in_row; ++i) put_hex2(p + 5 + 2 * i, bytes[i]);
+    p += prefix;
     *p++ = marked ? '>' : ' ';
-    p = put_dec4(p, number);
+    p = put_line_number(p, number);
     *p++ = marked ? '<' : ' ';
     p = put_text(p, text);
     out.commit(p);
@@ -352,11 +393,11 @@ void format_list_line(OutStream& out, uint16_t address, int count, uint32_t numb
     if (marked && settings.verbose_errors) write_pointer_line(out, per_row, text);
 }
 
-void list_line(uint16_t address, int count, uint32_t number, std::string_view text)
+namespace {
+
+[[gnu::noinline]] void write_list_line(uint16_t address, int count, uint32_t number,
+                                       std::string_view text, bool marked)
 {
-    // Pass 1 lists nothing; only an erroneous line is echoed.
-    const bool marked = line_has_error();
-    if (listing_pass == 1 && !marked) return;
     OutStream* out = settings.stream;
     if (settings.enabled && listing_pass != 1 && out != nullptr) {
         const int per_row = bytes_per_row();
@@ -375,6 +416,16 @@ void list_line(uint16_t address, int count, uint32_t number, std::string_view te
     if (marked && out != &console() && settings.verbose_errors)
         format_list_line(console(), address, count, number, text);
     start_statement_mark();
+}
+
+}  // namespace
+
+void list_line(uint16_t address, int count, uint32_t number, std::string_view text)
+{
+    // Pass 1 lists nothing; only an erroneous line is echoed.
+    const bool marked = line_has_error();
+    if (listing_pass == 1 && !marked) return;
+    write_list_line(address, count, number, text, marked);
 }
 
 void set_listing_pass(int pass)

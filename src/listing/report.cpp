@@ -104,11 +104,21 @@ std::vector<Symbol*> report_order()
 {
     // A copy: the slots themselves are the name index's. Stable, so symbols
     // with equal keys keep their slot order and the report is the same on
-    // every run and platform. Empty slots go last.
+    // every run and platform.
+    //
+    // The reports read only labels, bits and segment names; the built-in
+    // names make up most of the table, so unless the whole table is dumped
+    // only those are sorted. A stable sort of a subsequence keeps the
+    // relative order the full sort would give it.
     const bool by_name = listing_settings().sort_by_name;
-    std::vector<Symbol*> order(symbol_slots().begin(), symbol_slots().end());
+    const bool whole_table = listing_settings().print_whole_table;
+    std::vector<Symbol*> order;
+    for (Symbol* symbol : symbol_slots()) {
+        if (symbol == nullptr) continue;
+        if (whole_table || is_reported_type(*symbol) || symbol->type == SymbolType::SegName)
+            order.push_back(symbol);
+    }
     std::stable_sort(order.begin(), order.end(), [by_name](const Symbol* a, const Symbol* b) {
-        if (a == nullptr || b == nullptr) return a != nullptr && b == nullptr;
         // std::string compares as unsigned bytes: upper case before lower.
         return by_name ? a->name < b->name : a->value < b->value;
     });

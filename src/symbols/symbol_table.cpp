@@ -1,6 +1,6 @@
 #include "symbols/symbol_table.h"
 
-#include <deque>
+#include <memory>
 #include <string>
 #include <array>
 #include <cstring>
@@ -19,43 +19,75 @@ namespace {
 // oldest live record. This index gives the same answer without the walk.
 // At most one entry per slot can ever exist, so a fixed power-of-two bucket
 // array of twice the slot count keeps probing short.
+// The slots of one name, oldest first. Nearly every name has one live
+// record, kept inline; only redefinitions (SET, DUPSYM, DEFINE over a
+// keyword) spill into the vector.
+class SlotList {
+public:
+    bool empty() const { return count_ == 0; }
+    uint16_t front() const { return first_; }
+    void push_back(uint16_t slot)
+    {
+        if (count_ == 0)
+            first_ = slot;
+        else
+            more_.push_back(slot);
+        ++count_;
+    }
+    void pop_front()
+    {
+        if (--count_ != 0) {
+            first_ = more_.front();
+            more_.erase(more_.begin());
+        }
+    }
+
+private:
+    uint16_t first_ = 0;
+    uint32_t count_ = 0;
+    std::vector<uint16_t> more_;
+};
+
 class NameIndex {
 public:
-    std::vector<uint16_t>* find(std::string_view name)
+    SlotList* find(std::string_view name)
     {
         const Key key = make_key(name);
         for (uint32_t i = key.hash & MASK;; i = (i + 1) & MASK) {
-            int32_t e = buckets_[i];
-            if (e < 0) return nullptr;
-            Entry& entry = entries_[static_cast<size_t>(e)];
+            uint32_t e = buckets_[i];
+            if (e == 0) return nullptr;
+            Entry& entry = entries_[e - 1];
             if (matches(entry, key, name)) return &entry.slots;
         }
     }
 
-    std::vector<uint16_t>& find_or_add(std::string_view name)
+    SlotList& find_or_add(std::string_view name)
     {
         const Key key = make_key(name);
         uint32_t i = key.hash & MASK;
         for (;; i = (i + 1) & MASK) {
-            int32_t e = buckets_[i];
-            if (e < 0) break;
-            Entry& entry = entries_[static_cast<size_t>(e)];
+            uint32_t e = buckets_[i];
+            if (e == 0) break;
+            Entry& entry = entries_[e - 1];
             if (matches(entry, key, name)) return entry.slots;
         }
-        buckets_[i] = static_cast<int32_t>(entries_.size());
+        if (entries_.capacity() == 0) entries_.reserve(INITIAL_ENTRIES);
+        buckets_[i] = static_cast<uint32_t>(entries_.size() + 1);
         entries_.push_back({key, std::string(name), {}});
         return entries_.back().slots;
     }
 
     void clear()
     {
-        buckets_.fill(-1);
+        if (entries_.empty()) return;
+        buckets_.fill(0);
         entries_.clear();
     }
 
 private:
     static constexpr uint32_t BUCKETS = 4096;  // a power of two above 2 x 2083
     static constexpr uint32_t MASK = BUCKETS - 1;
+    static constexpr size_t INITIAL_ENTRIES = 1024;  // the built-in names and some
 
     // The hash, the length and the first eight bytes: most names are no
     // longer than that, so they compare as two words without a memcmp.
@@ -68,7 +100,7 @@ private:
     struct Entry {
         Key key;
         std::string name;
-        std::vector<uint16_t> slots;
+        SlotList slots;
     };
 
     static bool matches(const Entry& entry, const Key& key, std::string_view name)
@@ -78,6 +110,22 @@ private:
             return false;
         return name.size() <= 8 ||
                std::memcmp(entry.name.data() + 8, name.data() + 8, name.size() - 8) == 0;
+    }
+
+    // The last n < 8 bytes at p as a little-endian word, read with two
+    // overlapping loads instead of a byte loop: the bytes both loads see
+    // land on the same bits.
+    static uint64_t load_tail(const char* p, size_t n)
+    {
+        if (n >= 4) {
+            uint32_t low, high;
+            std::memcpy(&low, p, 4);
+            std::memcpy(&high, p + n - 4, 4);
+            return uint64_t{low} | uint64_t{high} << (8 * (n - 4));
+        }
+        if (n == 0) return 0;
+        const auto byte = [p](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])}; };
+        return byte(0) | byte(n / 2) << (8 * (n / 2)) | byte(n - 1) << (8 * (n - 1));
     }
 
     // Eight bytes a step: names are short, and every word of every
@@ -97,27 +145,47 @@ private:
             first = false;
             h = (h ^ w) * MULTIPLIER;
         }
-        uint64_t tail = 0;
-        for (size_t i = 0; i < n; ++i) tail |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+        const uint64_t tail = load_tail(p, n);
         if (first) head = tail;
         h = (h ^ tail) * MULTIPLIER;
         return {static_cast<uint32_t>(h >> 32), static_cast<uint32_t>(name.size()), head};
     }
 
-    std::array<int32_t, BUCKETS> buckets_ = make_empty();
+    // Entry number + 1; 0 is an empty bucket, so a fresh index needs no
+    // filling.
+    std::array<uint32_t, BUCKETS> buckets_{};
     std::vector<Entry> entries_;
+};
 
-    static std::array<int32_t, BUCKETS> make_empty()
+// Records live for the run at stable addresses (the slots and every caller
+// keep pointers), allocated a chunk at a time.
+class RecordStore {
+public:
+    Symbol& add()
     {
-        std::array<int32_t, BUCKETS> b;
-        b.fill(-1);
-        return b;
+        if (used_ == CHUNK) {
+            chunks_.push_back(std::make_unique<Symbol[]>(CHUNK));
+            used_ = 0;
+        }
+        return chunks_.back()[used_++];
     }
+
+    void clear()
+    {
+        chunks_.clear();
+        used_ = CHUNK;
+    }
+    bool empty() const { return chunks_.empty(); }
+
+private:
+    static constexpr size_t CHUNK = 512;
+    std::vector<std::unique_ptr<Symbol[]>> chunks_;
+    size_t used_ = CHUNK;
 };
 
 struct TableState {
     SymbolSlots slots{};
-    std::deque<Symbol> records;  // stable addresses; records live for the run
+    RecordStore records;
     NameIndex index;
     uint16_t next_id = 0;
     bool fold = false;
@@ -144,9 +212,9 @@ std::string_view index_key(std::string_view name)
     return table.folded;
 }
 
-std::vector<uint16_t>* live_slots(std::string_view name)
+SlotList* live_slots(std::string_view name)
 {
-    std::vector<uint16_t>* slots = table.index.find(index_key(name));
+    SlotList* slots = table.index.find(index_key(name));
     return slots && !slots->empty() ? slots : nullptr;
 }
 
@@ -180,8 +248,11 @@ bool register_aliases_exist()
 void symbol_table_clear()
 {
     table.register_aliases = false;
+    // Start-up clears a table that is still empty; the slots are 16 KB.
+    if (table.records.empty()) return;
     table.slots.fill(nullptr);
     table.index.clear();
+    table.records.clear();
 }
 
 int symbol_hash(std::string_view name)
@@ -195,7 +266,7 @@ int symbol_hash(std::string_view name)
 Symbol* symbol_lookup(std::string_view name)
 {
     if (name.empty()) return nullptr;
-    std::vector<uint16_t>* live = live_slots(name);
+    SlotList* live = live_slots(name);
     return live ? table.slots[live->front()] : nullptr;
 }
 
@@ -217,7 +288,7 @@ Symbol* symbol_insert(std::string_view name, SymbolType type, uint16_t value,
         }
         slot = (slot + 1) % SYMBOL_TABLE_SIZE;
     }
-    Symbol& record = table.records.emplace_back();
+    Symbol& record = table.records.add();
     record.name = std::string(name);
     record.value = value;
     record.type = type;
@@ -260,13 +331,13 @@ void symbol_duplicate(std::string_view existing, std::string_view new_name)
 
 void symbol_remove(std::string_view name, bool complain)
 {
-    std::vector<uint16_t>* live = name.empty() ? nullptr : live_slots(name);
+    SlotList* live = name.empty() ? nullptr : live_slots(name);
     if (!live) {
         if (complain) report_error("Unable to Undef symbol '%.*s'", int(name.size()), name.data());
         return;
     }
     table.slots[live->front()]->name.clear();
-    live->erase(live->begin());
+    live->pop_front();
 }
 
 std::string_view symbol_type_name(SymbolType type)
