@@ -161,11 +161,18 @@ bool ends_asm51_name(char c)
     return !is_word_char(static_cast<unsigned char>(c));
 }
 
-// Steps over a register name and the blanks after it.
 void step_over_register(size_t count)
 {
     advance_over(count);
-    skip_blanks();
+}
+
+// Blanks skipped by looking at the text, as the register tests do.
+void skip_operand_blanks()
+{
+    const char* p = unread_text();
+    size_t n = 0;
+    while (p[n] == ' ' || p[n] == '\t') ++n;
+    if (n != 0) advance_over(n);
 }
 
 bool is_dptr(const char* p)
@@ -192,7 +199,7 @@ const Symbol* register_alias()
 Operand classify_operand_asm51()
 {
     clear_bit_result();
-    skip_blanks();
+    skip_operand_blanks();
     const char* p = unread_text();
     const char c = p[0];
     switch (c) {
@@ -210,7 +217,7 @@ Operand classify_operand_asm51()
     case '@': {
         const size_t at = reading_position().offset;
         advance_over(1);
-        skip_blanks();
+        skip_operand_blanks();
         const char* q = unread_text();
         if (is_letter_of(q[0], 'R') && (q[1] == '0' || q[1] == '1') && ends_asm51_name(q[2])) {
             step_over_register(2);
@@ -268,6 +275,8 @@ Operands parse_operands_of()
     Operands result;
     Operand first = D == Dialect::Asm51 ? classify_operand_asm51() : classify_operand();
     Operand second;
+    // ASM51 allows blanks before the comma after a register too.
+    if constexpr (D == Dialect::Asm51) skip_operand_blanks();
     if (next_char() == ',')
         second = D == Dialect::Asm51 ? classify_operand_asm51() : classify_operand();
     if constexpr (D == Dialect::Asm51) {

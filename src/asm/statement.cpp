@@ -144,6 +144,12 @@ LabelStep handle_label(std::string_view word, bool column1, int pass)
     return step;
 }
 
+// Kept out of the default language's statement path.
+LabelStep asm51_label(std::string_view word, bool column1, int pass)
+{
+    return handle_label<Dialect::Asm51>(word, column1, pass);
+}
+
 // A one-byte instruction: any operand text is ignored.
 void assemble_single_byte(const OpcodeEntry& fixed, uint32_t line_number, std::string_view text)
 {
@@ -219,10 +225,17 @@ void two_word_attempt(int pass, std::string_view first, uint32_t line_number,
     const char* rest = unread_text();
     size_t n = 0;
     if constexpr (D == Dialect::Asm51) {
-        for (;; ++n) {
+        // The runs between blanks, appended a run at a time.
+        for (;;) {
+            size_t run = n;
+            for (;; ++n) {
+                const auto c = static_cast<unsigned char>(rest[n]);
+                if (c == 0 || c == '\n' || is_blank(c) || c == '#' || c == ';') break;
+            }
+            joined.append(rest + run, n - run);
+            while (is_blank(static_cast<unsigned char>(rest[n])) && rest[n] != '\n') ++n;
             const auto c = static_cast<unsigned char>(rest[n]);
             if (c == 0 || c == '\n' || c == '#' || c == ';') break;
-            if (!is_blank(c)) joined.push_back(static_cast<char>(c));
         }
     } else {
         for (;; ++n) {
@@ -248,6 +261,12 @@ void two_word_attempt(int pass, std::string_view first, uint32_t line_number,
     report_error("String '%.*s %.*s' : Not recognised", sv_len(first), first.data(),
                  sv_len(second), second.data());
     list_line(location, 0, line_number, text);
+}
+
+[[gnu::noinline]] void asm51_two_word_attempt(int pass, std::string_view first,
+                                             uint32_t line_number, std::string_view text)
+{
+    two_word_attempt<Dialect::Asm51>(pass, first, line_number, text);
 }
 
 }  // namespace
@@ -280,7 +299,7 @@ void process_expansion_line(int pass, uint32_t line_number, std::string_view tex
 namespace {
 
 // A control line of ASM51 is listed first, as the listing controls are.
-void control_line(int pass, uint32_t line_number, std::string_view text, std::string_view word)
+[[gnu::noinline]] void control_line(int pass, uint32_t line_number, std::string_view text, std::string_view word)
 {
     set_position(static_cast<size_t>(word.data() - current_text()) + 1);
     Statement statement{pass, line_number, text, nullptr, location_counter(), {}};
@@ -289,9 +308,13 @@ void control_line(int pass, uint32_t line_number, std::string_view text, std::st
     start_statement_mark();
 }
 
-template <Dialect D>
-void statement_of(int pass, uint32_t line_number, std::string_view text)
+}  // namespace
+
+// One body for both languages: the dialect is asked a few times per
+// statement, never per character, and the helpers keep a single caller.
+void process_statement(int pass, uint32_t line_number, std::string_view text)
 {
+    const bool asm51 = asm51_mode();
     bool column1 = false;
     skip_blanks(&column1);
     std::string_view word = readword();
@@ -304,16 +327,15 @@ void statement_of(int pass, uint32_t line_number, std::string_view text)
         skip_line();
         return;
     }
-    if constexpr (D == Dialect::Asm51) {
-        if (word[0] == '$') {
-            control_line(pass, line_number, text, word);
-            skip_line();
-            return;
-        }
+    if (asm51 && word[0] == '$') {
+        control_line(pass, line_number, text, word);
+        skip_line();
+        return;
     }
     // The word points into the line, which stays as it is for the whole
     // statement; a label inserted under it copies the name.
-    LabelStep step = handle_label<D>(word, column1, pass);
+    LabelStep step = asm51 ? asm51_label(word, column1, pass)
+                           : handle_label<Dialect::Koral>(word, column1, pass);
     word = step.word;
     Statement statement{pass, line_number, text, step.label, location_counter(), {}};
     begin_line_bytes(statement.start);
@@ -329,7 +351,10 @@ void statement_of(int pass, uint32_t line_number, std::string_view text)
     clear_bit_complemented();
     const Symbol* symbol = step.known ? step.known : symbol_lookup(word);
     if (!symbol) {
-        two_word_attempt<D>(pass, word, line_number, text);
+        if (asm51)
+            asm51_two_word_attempt(pass, word, line_number, text);
+        else
+            two_word_attempt<Dialect::Koral>(pass, word, line_number, text);
     } else {
         switch (symbol->type) {
         case SymbolType::Mnemonic:
@@ -364,8 +389,6 @@ void statement_of(int pass, uint32_t line_number, std::string_view text)
     skip_line();
 }
 
-}  // namespace
-
 Asm51Line prepare_asm51_line(std::string_view line, std::string& working, uint32_t number)
 {
     if (source_ended()) {
@@ -391,14 +414,6 @@ void asm51_leave_file(Asm51FileMarks outer)
     }
     set_source_ended(outer.ended);
     set_inside_block_comment(outer.in_comment);
-}
-
-void process_statement(int pass, uint32_t line_number, std::string_view text)
-{
-    if (asm51_mode())
-        statement_of<Dialect::Asm51>(pass, line_number, text);
-    else
-        statement_of<Dialect::Koral>(pass, line_number, text);
 }
 
 }  // namespace koral

@@ -6,8 +6,6 @@ namespace koral {
 
 namespace {
 
-bool block_open = false;
-
 bool ends_line(char c)
 {
     return c == '\n' || c == '\0';
@@ -15,20 +13,13 @@ bool ends_line(char c)
 
 }  // namespace
 
-bool inside_block_comment()
-{
-    return block_open;
-}
+namespace comments_detail {
 
-void set_inside_block_comment(bool inside)
+bool blank_comments(std::string_view line, std::string& out)
 {
-    block_open = inside;
-}
-
-bool blank_c_comments(std::string_view line, std::string& out)
-{
-    // Most lines have no slash at all: they are left alone.
-    if (!block_open && std::memchr(line.data(), '/', line.size()) == nullptr) return false;
+    bool& block_open = comments_detail::block_open;
+    // Most lines are comment or blank lines, or have no slash at all: they
+    // are left alone.
     out.assign(line);
     const size_t n = out.size();
     size_t i = 0;
@@ -72,5 +63,7 @@ bool blank_c_comments(std::string_view line, std::string& out)
     }
     return true;
 }
+
+}  // namespace comments_detail
 
 }  // namespace koral

@@ -171,7 +171,7 @@ uint16_t climb(uint16_t left, uint16_t min_precedence)
         Symbol* op = pending_operator;
         bool operator_read = false;
         uint16_t right = read_term<D>(operator_read);
-        if (!operator_read) pending_operator = read_operator<D>();
+        if (D == Dialect::Koral || !operator_read) pending_operator = read_operator<D>();
         while (pending_operator && pending_operator->value > op->value)
             right = climb<D>(right, static_cast<uint16_t>(op->value + 1));
         left = op->handler.apply(left, right);
@@ -184,7 +184,7 @@ uint16_t inner_expression()
 {
     bool operator_read = false;
     uint16_t left = read_term<D>(operator_read);
-    if (!operator_read) pending_operator = read_operator<D>();
+    if (D == Dialect::Koral || !operator_read) pending_operator = read_operator<D>();
     return climb<D>(left, 1);
 }
 

@@ -48,32 +48,40 @@ private:
     std::vector<uint16_t> more_;
 };
 
+// With folding (--asm51) every name is keyed by its upper-case form: the
+// key is made from the folded words and the stored names are folded, so
+// a lookup folds eight bytes at a step and never copies the name.
 class NameIndex {
 public:
+    template <bool Fold>
     SlotList* find(std::string_view name)
     {
-        const Key key = make_key(name);
+        const Key key = make_key<Fold>(name);
         for (uint32_t i = key.hash & MASK;; i = (i + 1) & MASK) {
             uint32_t e = buckets_[i];
             if (e == 0) return nullptr;
             Entry& entry = entries_[e - 1];
-            if (matches(entry, key, name)) return &entry.slots;
+            if (matches<Fold>(entry, key, name)) return &entry.slots;
         }
     }
 
+    template <bool Fold>
     SlotList& find_or_add(std::string_view name)
     {
-        const Key key = make_key(name);
+        const Key key = make_key<Fold>(name);
         uint32_t i = key.hash & MASK;
         for (;; i = (i + 1) & MASK) {
             uint32_t e = buckets_[i];
             if (e == 0) break;
             Entry& entry = entries_[e - 1];
-            if (matches(entry, key, name)) return entry.slots;
+            if (matches<Fold>(entry, key, name)) return entry.slots;
         }
         if (entries_.capacity() == 0) entries_.reserve(INITIAL_ENTRIES);
         buckets_[i] = static_cast<uint32_t>(entries_.size() + 1);
-        entries_.push_back({key, std::string(name), {}});
+        std::string stored(name);
+        if constexpr (Fold)
+            for (char& c : stored) c = fold_char(c);
+        entries_.push_back({key, std::move(stored), {}});
         return entries_.back().slots;
     }
 
@@ -103,13 +111,42 @@ private:
         SlotList slots;
     };
 
+    static char fold_char(char c)
+    {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+
+    // The ASCII lower-case letters of eight bytes made upper case.
+    static uint64_t fold_word(uint64_t w)
+    {
+        constexpr uint64_t ONES = 0x0101010101010101ull;
+        const uint64_t low7 = w & (0x7F * ONES);
+        const uint64_t from_a = low7 + (0x80 - 'a') * ONES;      // bit 7: byte >= 'a'
+        const uint64_t past_z = low7 + (0x80 - 'z' - 1) * ONES;  // bit 7: byte > 'z'
+        const uint64_t lower = from_a & ~past_z & ~w & (0x80 * ONES);
+        return w ^ (lower >> 2);
+    }
+
+    template <bool Fold>
     static bool matches(const Entry& entry, const Key& key, std::string_view name)
     {
         if (entry.key.hash != key.hash || entry.key.length != key.length ||
             entry.key.head != key.head)
             return false;
-        return name.size() <= 8 ||
-               std::memcmp(entry.name.data() + 8, name.data() + 8, name.size() - 8) == 0;
+        if (name.size() <= 8) return true;
+        if constexpr (Fold) {
+            // Eight bytes a step, the last step overlapping the one before.
+            for (size_t i = 8; i < name.size(); i += 8) {
+                const size_t at = i + 8 <= name.size() ? i : name.size() - 8;
+                uint64_t stored, given;
+                std::memcpy(&stored, entry.name.data() + at, 8);
+                std::memcpy(&given, name.data() + at, 8);
+                if (stored != fold_word(given)) return false;
+            }
+            return true;
+        } else {
+            return std::memcmp(entry.name.data() + 8, name.data() + 8, name.size() - 8) == 0;
+        }
     }
 
     // The last n < 8 bytes at p as a little-endian word, read with two
@@ -130,6 +167,7 @@ private:
 
     // Eight bytes a step: names are short, and every word of every
     // statement is looked up.
+    template <bool Fold>
     static Key make_key(std::string_view name)
     {
         constexpr uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ull;
@@ -141,11 +179,13 @@ private:
         for (; n >= 8; p += 8, n -= 8) {
             uint64_t w;
             std::memcpy(&w, p, 8);
+            if constexpr (Fold) w = fold_word(w);
             if (first) head = w;
             first = false;
             h = (h ^ w) * MULTIPLIER;
         }
-        const uint64_t tail = load_tail(p, n);
+        uint64_t tail = load_tail(p, n);
+        if constexpr (Fold) tail = fold_word(tail);
         if (first) head = tail;
         h = (h ^ tail) * MULTIPLIER;
         return {static_cast<uint32_t>(h >> 32), static_cast<uint32_t>(name.size()), head};
@@ -190,7 +230,6 @@ struct TableState {
     uint16_t next_id = 0;
     bool fold = false;
     bool register_aliases = false;
-    std::string folded;  // the last name folded, reused to save allocations
 };
 
 TableState table;
@@ -201,21 +240,16 @@ constexpr std::string_view TYPE_NAMES[] = {
     "REGISTER",
 };
 
-// The name the index knows a record by: the name itself, or with folding
-// its upper-case form. Valid until the next call.
-std::string_view index_key(std::string_view name)
-{
-    if (!table.fold) return name;
-    table.folded.assign(name);
-    for (char& c : table.folded)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return table.folded;
-}
-
 SlotList* live_slots(std::string_view name)
 {
-    SlotList* slots = table.index.find(index_key(name));
+    SlotList* slots = table.fold ? table.index.find<true>(name) : table.index.find<false>(name);
     return slots && !slots->empty() ? slots : nullptr;
+}
+
+[[gnu::noinline]] Symbol* lookup_folded(std::string_view name)
+{
+    SlotList* slots = table.index.find<true>(name);
+    return slots && !slots->empty() ? table.slots[slots->front()] : nullptr;
 }
 
 }  // namespace
@@ -266,8 +300,11 @@ int symbol_hash(std::string_view name)
 Symbol* symbol_lookup(std::string_view name)
 {
     if (name.empty()) return nullptr;
-    SlotList* live = live_slots(name);
-    return live ? table.slots[live->front()] : nullptr;
+    // With folding the index holds upper-case names only, so a name written
+    // in upper case is found as it stands; only other spellings are folded.
+    SlotList* slots = table.index.find<false>(name);
+    if (slots && !slots->empty()) return table.slots[slots->front()];
+    return table.fold ? lookup_folded(name) : nullptr;
 }
 
 uint16_t symbol_value_of(std::string_view name)
@@ -296,7 +333,9 @@ Symbol* symbol_insert(std::string_view name, SymbolType type, uint16_t value,
     record.id = table.next_id++;
     table.slots[slot] = &record;
     if (!name.empty()) {
-        table.index.find_or_add(index_key(name)).push_back(static_cast<uint16_t>(slot));
+        SlotList& slots =
+            table.fold ? table.index.find_or_add<true>(name) : table.index.find_or_add<false>(name);
+        slots.push_back(static_cast<uint16_t>(slot));
     }
     return &record;
 }
