@@ -225,6 +225,11 @@ Operand classify_operand_asm51()
         }
         const Symbol* alias = register_alias();
         if (alias && alias->value <= 1) return {Class::AtRi, 0, false, alias->value};
+        if (alias) {
+            report_error("'%s' is no pointer register: only R0 and R1 follow '@'",
+                         alias->name.c_str());
+            return {};
+        }
         set_position(at);
         break;
     }
