@@ -7,6 +7,7 @@
 #include "driver/options.h"
 #include "output/out_stream.h"
 #include "listing/diagnostics.h"
+#include "lex/dialect.h"
 #include "lex/expression.h"
 #include "lex/numbers.h"
 #include "lex/tokenizer.h"
@@ -258,4 +259,57 @@ TEST_F(Evaluator, UndefinedLabelInFinalPass)
     EXPECT_EQ(value, 0xFFFF);
     EXPECT_NE(out.find("Label 'LATER' : Undefined"), std::string::npos);
     evaluator_start_pass(1);
+}
+
+// The ASM51 dialect: names in any case, quoted values of one or two
+// characters, ASM51's precedence and its "=" and "<>".
+class Asm51Evaluator : public Evaluator {
+protected:
+    void SetUp() override
+    {
+        set_dialect(Dialect::Asm51);
+        set_symbol_case_folding(true);
+        Evaluator::SetUp();
+    }
+    void TearDown() override
+    {
+        set_dialect(Dialect::Koral);
+        set_symbol_case_folding(false);
+        symbol_table_clear();
+    }
+};
+
+TEST_F(Asm51Evaluator, Values)
+{
+    const std::pair<const char*, uint16_t> cases[] = {
+        {"p1", 0x90},          {"Here", 0x1234},      {"1 shl 2 + 1", 5},
+        {"17 Mod 5 SHL 1", 4}, {"high 1234H+1", 0x13}, {"Low 1234H", 0x34},
+        {"NOT 1 + 1", 0xFFFD}, {"not 0 and 0FH", 0x0F}, {"1 OR 2 XOR 3", 0},
+        {"3 = 3", 1},          {"3 <> 3", 0},         {"3 < > 4", 1},
+        {"1 + 1 = 2", 1},      {"'A'", 0x41},         {"'AB'", 0x4142},
+        {"' '", 0x20},         {"''''", 0x27},        {"\"z\"", 0x7A},
+        {"'\\'", 0x5C},        {"'A'+1", 0x42},       {"P1.2+1", 0x93},
+    };
+    for (auto [text, value] : cases) EXPECT_EQ(eval(text), value) << text;
+}
+
+TEST_F(Asm51Evaluator, Messages)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"'ABC'", "string too long in expression"},
+        {"'AB", "missing closing quote"},
+        {"''", "Value or Expression expected"},
+    };
+    for (auto [text, message] : cases) {
+        std::string out = captured([&] { eval(text); });
+        EXPECT_NE(out.find(message), std::string::npos) << text << " -> " << out;
+    }
+}
+
+// Pass 1 cannot check the base of a bit that is defined further down.
+TEST_F(Evaluator, UndefinedBitBaseInFirstPass)
+{
+    std::string out = captured([&] { eval("LATER.1"); });
+    EXPECT_EQ(out.find("Invalid Bit address"), std::string::npos) << out;
+    EXPECT_TRUE(expression_is_bit());
 }
