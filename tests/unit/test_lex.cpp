@@ -300,8 +300,9 @@ TEST_F(Asm51Evaluator, Messages)
         {"'AB", "missing closing quote"},
         {"''", "Value or Expression expected"},
     };
-    for (auto [text, message] : cases) {
-        std::string out = captured([&] { eval(text); });
+    for (const auto& [text, message] : cases) {
+        const char* source = text;
+        std::string out = captured([&] { eval(source); });
         EXPECT_NE(out.find(message), std::string::npos) << text << " -> " << out;
     }
 }
