@@ -23,6 +23,9 @@ example: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@if grep -q '^KORAL_HAVE_GTEST:INTERNAL=OFF' $(BUILD)/CMakeCache.txt; then \
+	  echo "NOTE: GoogleTest is not installed, so the unit tests were skipped" \
+	       "(install it: apt-get install -y libgtest-dev)"; fi
 
 # The whole suite once more under AddressSanitizer and UBSan.
 asan-test:

@@ -1,5 +1,8 @@
 #include "asm/encoder.h"
 
+#include <array>
+#include <span>
+
 #include "directives/handlers.h"
 #include "directives/segments.h"
 #include "lex/expression.h"
@@ -28,25 +31,27 @@ bool is_relative_branch(uint8_t opcode)
            opcode == OP_DJNZ_DIRECT || opcode == OP_DJNZ_RN;
 }
 
-void emit(uint16_t address, uint16_t offset, uint8_t byte)
-{
-    emit_byte(static_cast<uint16_t>(address + offset), byte);
-}
+// An instruction's bytes, collected and emitted together.
+class InstructionBytes {
+public:
+    InstructionBytes& operator<<(uint8_t byte)
+    {
+        bytes_[count_++] = byte;
+        return *this;
+    }
+    void emit(uint16_t address) const { emit_bytes(address, std::span(bytes_.data(), count_)); }
 
-// Opcode, then a 16-bit operand high byte first (LJMP, LCALL, MOV DPTR).
-void emit_long(uint16_t address, uint8_t opcode, uint16_t value)
-{
-    emit(address, 0, opcode);
-    emit(address, 1, high(value));
-    emit(address, 2, low(value));
-}
+private:
+    std::array<uint8_t, 3> bytes_{};
+    size_t count_ = 0;
+};
 
 }  // namespace
 
 void encode_instruction(int pass, Instruction instruction)
 {
     // Pass 1 only measures; every check waits for pass 2, when all labels
-    // have their values.
+    // have their values. Each check reports before the bytes are emitted.
     if (pass == 1) return;
     const uint16_t address = instruction.address;
     uint8_t opcode = instruction.opcode;
@@ -59,45 +64,36 @@ void encode_instruction(int pass, Instruction instruction)
         else
             report_error("Invalid use of /BIT, only allowed for ANL & ORL");
     }
+    InstructionBytes bytes;
     if (opcode == OP_LJMP || opcode == OP_LCALL || opcode == OP_MOV_DPTR) {
-        emit_long(address, opcode, value1);
-        return;
-    }
-    if (opcode == OP_AJMP || opcode == OP_ACALL) {
+        // A 16-bit operand goes high byte first.
+        bytes << opcode << high(value1) << low(value1);
+    } else if (opcode == OP_AJMP || opcode == OP_ACALL) {
         if ((static_cast<uint16_t>(address + 2) & BLOCK_MASK) != (value1 & BLOCK_MASK))
             report_error("Attempt to jump outside 2K Block for %s",
                          opcode == OP_AJMP ? "AJMP" : "ACALL");
-        emit(address, 0, static_cast<uint8_t>(opcode | ((value1 >> 3) & 0xE0)));
-        emit(address, 1, low(value1));
-        return;
-    }
-    if (is_relative_branch(opcode)) {
+        bytes << static_cast<uint8_t>(opcode | ((value1 >> 3) & 0xE0)) << low(value1);
+    } else if (is_relative_branch(opcode)) {
         uint16_t target = length == 3 ? value2 : value1;
         auto offset = static_cast<int16_t>(target - static_cast<uint16_t>(address + length));
         if (offset > 127)
             report_error("Attempt to branch more than 127 bytes forwards,  OP=%02x", opcode);
         if (offset < -128)
             report_error("Attempt to branch more than 128 bytes backwards, OP=%02x", opcode);
-        emit(address, 0, static_cast<uint8_t>(opcode + instruction.reg));
-        if (length == 2) {
-            emit(address, 1, low(static_cast<uint16_t>(offset)));
-        } else if (length == 3) {
-            emit(address, 1, low(value1));
-            emit(address, 2, low(static_cast<uint16_t>(offset)));
-        }
-        return;
-    }
-    if (opcode == OP_MOV_DIRECT_DIRECT) {
+        bytes << static_cast<uint8_t>(opcode + instruction.reg);
+        if (length == 2)
+            bytes << low(static_cast<uint16_t>(offset));
+        else if (length == 3)
+            bytes << low(value1) << low(static_cast<uint16_t>(offset));
+    } else if (opcode == OP_MOV_DIRECT_DIRECT) {
         // The source address comes first in the object code.
-        emit(address, 0, opcode);
-        emit(address, 1, low(value2));
-        emit(address, 2, low(value1));
-        return;
+        bytes << opcode << low(value2) << low(value1);
+    } else if (length != 0) {
+        bytes << static_cast<uint8_t>(opcode + instruction.reg);
+        if (length >= 2) bytes << low(value1);
+        if (length >= 3) bytes << low(value2);
     }
-    if (length == 0) return;
-    emit(address, 0, static_cast<uint8_t>(opcode + instruction.reg));
-    if (length >= 2) emit(address, 1, low(value1));
-    if (length >= 3) emit(address, 2, low(value2));
+    bytes.emit(address);
 }
 
 uint16_t assemble_jmp(Statement& statement)

@@ -2,15 +2,18 @@
 // of the directive, through the same line loop as the main source.
 #include "directives/include.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "directives/directives.h"
 #include "directives/handlers.h"
 #include "lex/source_file.h"
 #include "lex/tokenizer.h"
 #include "listing/diagnostics.h"
+#include "output/out_stream.h"
 
 namespace koral {
 
@@ -24,6 +27,8 @@ constexpr int MAX_INCLUDE_OPENINGS = 10000;
 int include_depth = 0;
 int include_openings = 0;
 IncludeLineReader line_reader = nullptr;
+std::vector<std::string> include_directories;
+std::vector<std::string> opened_files;
 
 // "(:F1:PROG.INC)" -> "PROG.INC": the device between the two colons is
 // dropped, and the name runs to the closing bracket. Without a second colon
@@ -37,7 +42,68 @@ std::string convert_intel_name(std::string_view name)
     return std::string(name.substr(0, name.find(')')));
 }
 
+// The folder part of a path, with its slash; empty when there is none.
+std::string_view folder_of(std::string_view path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+}
+
+std::string joined(std::string_view folder, std::string_view name)
+{
+    std::string path(folder);
+    if (!path.empty() && path.back() != '/') path.push_back('/');
+    path += name;
+    return path;
+}
+
+// The name as written, then beside the including file, then in each
+// include folder: the first that opens wins. Only an absolute name is
+// never searched for. Returns the path as opened, or empty.
+std::string open_include(SourceFile& file, const std::string& name, std::string& reason)
+{
+    std::vector<std::string> candidates{name};
+    if (!name.starts_with('/')) {
+        const std::string_view here = folder_of(source_position().file);
+        if (!here.empty()) candidates.push_back(joined(here, name));
+        for (const std::string& folder : include_directories)
+            candidates.push_back(joined(folder, name));
+    }
+    for (const std::string& path : candidates) {
+        if (file.open(path)) return path;
+        // A name that is there but cannot be read (a folder, a device, no
+        // permission) is worth telling; a name that is not there is not.
+        if (reason.empty() && !file.missing())
+            reason = path + ": " + file.failure_reason();
+    }
+    return {};
+}
+
+// Said once, in pass 1: the counted message itself comes in each pass.
+void tell_reason(int pass, const std::string& reason)
+{
+    if (pass != 1 || reason.empty()) return;
+    error_stream().print("koral: %s\n", reason.c_str());
+    error_stream().flush();
+}
+
 }  // namespace
+
+void add_include_directory(std::string_view directory)
+{
+    include_directories.emplace_back(directory);
+}
+
+const std::vector<std::string>& included_files()
+{
+    return opened_files;
+}
+
+void reset_include_search()
+{
+    include_directories.clear();
+    opened_files.clear();
+}
 
 void reset_include_counters()
 {
@@ -77,14 +143,19 @@ uint16_t directive_include(Statement& statement)
     }
 
     SourceFile file;
-    if (!file.open(name)) {
+    std::string reason;
+    std::string path = open_include(file, name, reason);
+    if (path.empty()) {
         report_error("open failure on INCLUDE file %s", name.c_str());
+        tell_reason(statement.pass, reason);
         return 0;
     }
     ++include_openings;
+    if (std::find(opened_files.begin(), opened_files.end(), path) == opened_files.end())
+        opened_files.push_back(path);
 
     SourcePosition including = source_position();
-    set_source_position({name, 0});
+    set_source_position({path, 0});
     // The directive's row is out already; a conversion notice must not mark
     // the included file's first line as erroneous.
     start_statement_mark();
@@ -96,6 +167,12 @@ uint16_t directive_include(Statement& statement)
     file.close();
     set_source_position(std::move(including));
     restore_reading_position(resume);
+    if (file.failed()) {
+        // A file that fails while being read is an open failure too, told
+        // at the directive; what was read of it stays assembled.
+        report_error("open failure on INCLUDE file %s", name.c_str());
+        tell_reason(statement.pass, path + ": " + file.failure_reason());
+    }
     return 0;
 }
 

@@ -1,8 +1,24 @@
-// INCLUDE limits, counted per pass.
+// INCLUDE: its limits (counted per pass), the folders searched for names
+// that do not open as written, and the files it opened.
 #pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace koral {
 
 void reset_include_counters();
+
+// A folder searched, after the including file's own folder, for an INCLUDE
+// name that does not open as written; searched in the order added.
+void add_include_directory(std::string_view directory);
+
+// Every file INCLUDE opened in the run, named as opened, each once, in the
+// order first opened (the prerequisites of a dependency file).
+const std::vector<std::string>& included_files();
+
+// No folders and no files opened (a second run in one process).
+void reset_include_search();
 
 }  // namespace koral

@@ -1,12 +1,17 @@
 #include "driver/options.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
+#include "directives/include.h"
 #include "lex/dialect.h"
 #include "lex/expression.h"
 #include "lex/tokenizer.h"
+#include "listing/diagnostics.h"
 #include "output/out_stream.h"
+#include "symbols/symbol_table.h"
 
 namespace koral {
 
@@ -65,6 +70,33 @@ uint16_t leading_decimal(std::string_view text)
     return static_cast<uint16_t>(value);
 }
 
+// Every letter the flag table knows, besides the object formats' letters.
+constexpr std::string_view FLAG_LETTERS = "0?HhIWwacdflnopsv";
+
+bool is_flag_letter(char letter)
+{
+    return FLAG_LETTERS.find(letter) != std::string_view::npos ||
+           find_output_format(letter) != nullptr;
+}
+
+// Walks one flag text, calling visit(text, offset) on each flag letter; a
+// value-taking letter swallows everything up to the next separator.
+template <typename Visit>
+void walk_flags(std::string_view text, Visit visit)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && is_flag_separator(text[i])) ++i;
+        if (i >= text.size()) break;
+        char letter = text[i];
+        if (!visit(text, i)) return;
+        if (letter == 'w' || letter == 'W' || letter == '0') {
+            while (i < text.size() && !is_flag_separator(text[i])) ++i;
+        }
+        if (i < text.size()) ++i;
+    }
+}
+
 void apply_flag(std::string_view text, size_t at)
 {
     char letter = text[at];
@@ -119,20 +151,111 @@ void apply_flag(std::string_view text, size_t at)
     std::exit(0);
 }
 
-[[noreturn]] void long_option_error(const char* what, std::string_view argument)
+[[noreturn]] void usage_error(const char* what, std::string_view argument,
+                              std::string_view reason)
 {
     console().flush();
-    error_stream().print("%s '%.*s'\n", what, int(argument.size()), argument.data());
+    error_stream().print("%s '%.*s'", what, int(argument.size()), argument.data());
+    if (!reason.empty()) error_stream().print(": %.*s", int(reason.size()), reason.data());
+    error_stream().put('\n');
     error_stream().flush();
     std::exit(1);
 }
 
+[[noreturn]] void long_option_error(const char* what, std::string_view argument)
+{
+    usage_error(what, argument, "");
+}
+
+// The option being applied, for the messages of its apply function.
+std::string_view current_option;
+
+bool is_name(std::string_view name)
+{
+    if (name.empty() || !(is_letter(name.front()) || name.front() == '_')) return false;
+    for (char c : name)
+        if (!is_word_char(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+void add_define(std::string_view value)
+{
+    const size_t equals = value.find('=');
+    CommandLineDefine define;
+    define.name = value.substr(0, equals);
+    define.value = equals == std::string_view::npos ? "1" : value.substr(equals + 1);
+    define.argument = current_option;
+    if (!is_name(define.name)) long_option_error("bad name in option", current_option);
+    if (define.value.empty()) long_option_error("bad value in option", current_option);
+    // A later definition of the same name wins, as with a compiler's -D.
+    std::erase_if(options.defines, [&define](const CommandLineDefine& earlier) {
+        return earlier.name == define.name;
+    });
+    options.defines.push_back(std::move(define));
+}
+
+void set_diagnostics(std::string_view value)
+{
+    if (value != "gnu") long_option_error("unknown diagnostics format in option", current_option);
+    options.gnu_diagnostics = true;
+}
+
+void set_depfile(std::string_view value)
+{
+    if (value.empty()) long_option_error("option needs a value", current_option);
+    options.depfile = value;
+}
+
+void add_include_dir(std::string_view value)
+{
+    if (value.empty()) long_option_error("option needs a value", current_option);
+    add_include_directory(value);
+}
+
+[[noreturn]] void print_help();
+
 constexpr LongOption LONG_OPTIONS[] = {
-    {"help", "", "print this text and stop", [](std::string_view) { print_usage(); }},
+    {"help", "", "print this text and stop", [](std::string_view) { print_help(); }},
     {"version", "", "print the version line and stop", [](std::string_view) { print_version(); }},
+    {"include-dir", "DIR", "also look for INCLUDE files in DIR (repeatable)", add_include_dir},
+    {"depfile", "FILE", "write a make rule of the files read to FILE", set_depfile},
+    {"diagnostics", "gnu", "messages once each on stderr as FILE:LINE:COL:",
+     set_diagnostics},
+    {"define", "NAME[=VALUE]", "constant NAME = VALUE (default 1) for the source",
+     add_define},
     {"asm51", "", "read the Intel ASM51 dialect (see ASM51 compatibility mode)",
      [](std::string_view) { set_dialect(Dialect::Asm51); }},
 };
+
+void write_usage(bool pause)
+{
+    OutStream& out = console();
+    int count = 0;
+    for (std::string_view line : USAGE_LINES) {
+        out.write(line);
+        out.put('\n');
+        if (pause && ++count % USAGE_PAUSE_EVERY == 0) {
+            out.flush();
+            std::getchar();  // end of input simply continues
+        }
+    }
+}
+
+void print_help()
+{
+    write_usage(false);
+    OutStream& out = console();
+    out.write("-a : Compact error lines, file:line:ERROR message, and no banner\n");
+    out.put('\n');
+    out.write("<long options>\n");
+    for (const LongOption& option : LONG_OPTIONS) {
+        std::string head = "--" + std::string(option.name);
+        if (!option.value_name.empty()) head += "=" + std::string(option.value_name);
+        out.print("%-28s %.*s\n", head.c_str(), int(option.help.size()), option.help.data());
+    }
+    out.flush();
+    std::exit(0);
+}
 
 }  // namespace
 
@@ -152,6 +275,7 @@ void parse_long_option(std::string_view argument)
         if (has_value == option.value_name.empty())
             long_option_error(has_value ? "option takes no value" : "option needs a value",
                               argument);
+        current_option = argument;
         option.apply(has_value ? body.substr(equals + 1) : std::string_view());
         return;
     }
@@ -160,33 +284,61 @@ void parse_long_option(std::string_view argument)
 
 void parse_flags(std::string_view text)
 {
-    size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && is_flag_separator(text[i])) ++i;
-        if (i >= text.size()) break;
-        apply_flag(text, i);
-        char letter = text[i];
-        if (letter == 'w' || letter == 'W' || letter == '0') {
-            while (i < text.size() && !is_flag_separator(text[i])) ++i;
-        }
-        if (i < text.size()) ++i;
-    }
+    walk_flags(text, [](std::string_view flags, size_t at) {
+        apply_flag(flags, at);
+        return true;
+    });
+}
+
+char first_unknown_flag(std::string_view text)
+{
+    char unknown = 0;
+    walk_flags(text, [&unknown](std::string_view flags, size_t at) {
+        if (is_flag_letter(flags[at])) return true;
+        unknown = flags[at];
+        return false;
+    });
+    return unknown;
 }
 
 void print_usage()
 {
-    OutStream& out = console();
-    int count = 0;
-    for (std::string_view line : USAGE_LINES) {
-        out.write(line);
-        out.put('\n');
-        if (++count % USAGE_PAUSE_EVERY == 0) {
-            out.flush();
-            std::getchar();  // end of input simply continues
-        }
-    }
-    out.flush();
+    write_usage(isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
+    console().flush();
     std::exit(0);
+}
+
+void apply_command_line_defines()
+{
+    for (const CommandLineDefine& define : options.defines) {
+        // Only built-in names exist yet: those keep their meaning.
+        if (symbol_lookup(define.name) != nullptr)
+            usage_error("name already in use in option", define.argument, "");
+        // Read like an operand in the source; its messages are kept back and
+        // given as the reason of the usage error.
+        std::string message;
+        uint16_t value = 0;
+        {
+            QuietReports quiet;
+            set_text(define.value.c_str());
+            value = evaluate_expression();
+            if (!quiet.messages().empty())
+                message = quiet.messages().front();
+            else if (expression_used_undefined())
+                message = "undefined name";
+            else if (more_on_line())
+                message = "text after the value";
+            set_text("");
+        }
+        if (!message.empty()) usage_error("bad value in option", define.argument, message);
+        // As if "NAME EQU VALUE" stood before the first line: a source EQU of
+        // another value draws the usual message; IF and IFDEF see the name.
+        Symbol* symbol = symbol_lookup(define.name);
+        if (symbol == nullptr) symbol = symbol_insert(define.name, SymbolType::Label, value);
+        if (symbol == nullptr) usage_error("no room for option", define.argument, "");
+        symbol->value = value;
+        symbol->flags = FLAG_EQUATED;
+    }
 }
 
 std::string build_file_name(std::string_view base, std::string_view extension)

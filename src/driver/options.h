@@ -7,17 +7,28 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "listing/listing.h"
 #include "output/emit.h"
 
 namespace koral {
 
+// --define=NAME[=VALUE]: entered before pass 1.
+struct CommandLineDefine {
+    std::string name;
+    std::string value;     // an expression; "1" when none was given
+    std::string argument;  // the whole option, for its message
+};
+
 struct Options {
     ListingSettings listing;
     ObjectSettings object;
     bool listing_to_console = false;  // -c
     bool intel_mode = false;          // -I: accepted, changes nothing
+    std::string depfile;              // --depfile: make rule of the run's files
+    bool gnu_diagnostics = false;     // --diagnostics=gnu
+    std::vector<CommandLineDefine> defines;
 };
 
 extern Options options;
@@ -40,9 +51,18 @@ std::span<const LongOption> long_options();
 // missing or given where none is taken, ends the run with status 1.
 void parse_long_option(std::string_view argument);
 
-// Prints the usage text, pausing for a key after every 23 lines, then ends
-// the run with status 0.
+// Checks a KORAL value before it is applied: the first character that is
+// no flag letter, or 0 when the whole text is flag text.
+char first_unknown_flag(std::string_view text);
+
+// Prints the usage text, then ends the run with status 0. It pauses for a
+// key after every 23 lines only when standard input and output are both
+// terminals; --help never pauses and adds the long options.
 [[noreturn]] void print_usage();
+
+// Enters the --define names (after the built-in names); a bad value ends
+// the run with status 1.
+void apply_command_line_defines();
 
 // Base name with its extension replaced: only the last path component's
 // extension is cut, so "../src/prog" keeps its directories.

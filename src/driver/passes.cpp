@@ -1,5 +1,6 @@
 #include "driver/passes.h"
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,8 @@ void start_pass(int pass)
 
 void end_pass()
 {
+    // These warnings belong to no statement: no caret column of one.
+    set_text("");
     if (open_macro_definitions() != 0) report_error("Warning : Open MACRO-ENDM Definition");
     if (open_conditional_depth() != 0) report_error("Warning : Open IF-ENDIF Definition");
     // No row of its own follows these warnings.
@@ -77,6 +80,17 @@ void process_line(std::string_view line, std::string& working, int pass, uint32_
         process_statement(pass, number, text);
 }
 
+// A source that fails while being read cannot be assembled: the run ends
+// as when it cannot be opened, and the outputs being written are dropped.
+[[noreturn]] void fail_input(const SourceFile& source)
+{
+    console().flush();
+    error_stream().print("koral: %s: %s\n", source.path().c_str(),
+                         source.failure_reason().c_str());
+    error_stream().flush();
+    std::exit(1);
+}
+
 }  // namespace
 
 void read_source_lines(SourceFile& source, int pass)
@@ -92,6 +106,8 @@ void read_source_lines(SourceFile& source, int pass)
     const Asm51FileMarks outer = asm51 ? asm51_enter_file() : Asm51FileMarks{};
     while (source.read_line(storage, line)) {
         set_source_line(++number);
+        // The rest of the line was dropped; it is never taken as more lines.
+        if (source.line_cut()) report_error("line too long");
         process_line(line, working, pass, number);
     }
     if (asm51) asm51_leave_file(outer);
@@ -106,6 +122,7 @@ void run_passes(SourceFile& source)
     for (int pass = 1; pass <= 2; ++pass) {
         start_pass(pass);
         read_source_lines(source, pass);
+        if (source.failed()) fail_input(source);
         end_pass();
     }
     source.close();

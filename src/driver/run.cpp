@@ -1,13 +1,17 @@
 // Start-up: options, banner, the built-in names in their fixed order, the
 // files, then the two passes.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "asm/instruction_set.h"
 #include "asm/statement.h"
 #include "directives/directives.h"
 #include "directives/handlers.h"
+#include "directives/include.h"
 #include "directives/segments.h"
+#include "driver/depfile.h"
 #include "driver/options.h"
 #include "driver/passes.h"
 #include "lex/dialect.h"
@@ -28,12 +32,47 @@ namespace koral {
 namespace {
 
 OutStream listing_file;
+OutStream dependency_file;
 
+// The outputs opened so far are written to temporary files and are dropped
+// at the exit, so the files of an earlier run stay as they were.
 [[noreturn]] void fail_open(const char* what, const std::string& name)
 {
-    console().print("open failure on %s %s\n", what, name.c_str());
+    // With --diagnostics=gnu the console is silent; the failure must show.
+    OutStream& out = options.gnu_diagnostics ? error_stream() : console();
+    out.print("open failure on %s %s\n", what, name.c_str());
+    out.flush();
     console().flush();
     std::exit(1);
+}
+
+// A KORAL that is not flag text (a make variable KORAL=koral names the
+// program, not flags) would turn outputs off by accident: it is ignored.
+void apply_environment_flags()
+{
+    const char* env = std::getenv("KORAL");
+    if (env == nullptr) return;
+    if (const char unknown = first_unknown_flag(env)) {
+        error_stream().print("KORAL='%s' is not flag text (unknown flag '%c'); ignored\n", env,
+                             unknown);
+        error_stream().flush();
+        return;
+    }
+    parse_flags(env);
+}
+
+void write_dependency_file(const std::string& source_name,
+                           std::vector<std::string> targets)
+{
+    std::vector<std::string> prerequisites{source_name};
+    for (const std::string& name : included_files())
+        if (std::find(prerequisites.begin(), prerequisites.end(), name) == prerequisites.end())
+            prerequisites.push_back(name);
+    dependency_file.write(dependency_rule(targets, prerequisites));
+    if (!dependency_file.close()) {
+        error_stream().print("File error closing %s\n", options.depfile.c_str());
+        error_stream().flush();
+    }
 }
 
 // The order matters: a lookup finds the oldest record of a name, and the -d
@@ -82,6 +121,7 @@ void reset_assembler()
     reset_directives();
     reset_macros();
     reset_definitions();
+    reset_include_search();
     set_default_base(10);
     set_text("");
     // The subsystems that hand work back to a higher one get it through
@@ -108,8 +148,12 @@ int run_assembler(int argc, char** argv)
             have_base = true;
         }
     }
-    if (const char* env = std::getenv("KORAL")) parse_flags(env);
-    if (!options.listing.compact_errors) print_banner();
+    apply_environment_flags();
+    set_gnu_diagnostics(options.gnu_diagnostics);
+    // Tools read standard error; the console has nothing for them (unless
+    // -c makes it the listing).
+    if (options.gnu_diagnostics && !options.listing_to_console) console().mute();
+    if (!options.listing.compact_errors && !options.gnu_diagnostics) print_banner();
     if (argc <= 1) print_usage();
 
     // Until the listing file is open, messages go to the console.
@@ -120,23 +164,43 @@ int run_assembler(int argc, char** argv)
 
     set_symbol_case_folding(asm51_mode());
     register_builtin_names(argc > 0 ? argv[0] : nullptr);
+    apply_command_line_defines();
 
     std::string source_name = build_file_name(base, ".a51");
     SourceFile source;
-    if (!source.open(source_name)) fail_open("input file", source_name);
+    if (!source.open(source_name)) {
+        // That a name is missing says the message; any other reason is told.
+        if (!source.missing()) {
+            error_stream().print("koral: %s: %s\n", source_name.c_str(),
+                                 source.failure_reason().c_str());
+            error_stream().flush();
+        }
+        fail_open("input file", source_name);
+    }
 
+    std::vector<std::string> outputs;
     std::string listing_name = build_file_name(base, ".lst");
     if (!options.listing_to_console) {
-        if (!listing_file.open(listing_name)) fail_open("list output file", listing_name);
+        if (!listing_file.open_replacing(listing_name)) fail_open("list output file", listing_name);
         listing.stream = &listing_file;
         configure_listing(listing);
+        outputs.push_back(listing_name);
     }
 
     std::string object_name = build_file_name(base, options.object.format->extension);
-    if (!object_file().open(object_name)) fail_open("hex output file", object_name);
+    if (!object_file().open_replacing(object_name)) fail_open("hex output file", object_name);
+    outputs.push_back(object_name);
+
+    if (!options.depfile.empty()) {
+        if (!dependency_file.open_replacing(options.depfile))
+            fail_open("dependency file", options.depfile);
+        // make reads it: plain LF.
+        dependency_file.set_lf_line_ends();
+    }
 
     set_source_position({source_name, 0});
     run_passes(source);
+    if (!options.depfile.empty()) write_dependency_file(source_name, std::move(outputs));
     console().flush();
     return error_count() != 0 ? 4 : 0;
 }

@@ -1,21 +1,50 @@
 #include "lex/source_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace koral {
 
 namespace {
 
-constexpr size_t READ_BLOCK = 1 << 18;
+constexpr char END_MARK = 0x1A;
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+// Not an errno: the name opened, but as something other than a plain file.
+constexpr int NOT_REGULAR = -1;
 
-bool is_special(char c)
+// Removes every CR and NUL byte of data[from, n) in place; returns the new
+// length. NUL bytes come in long runs (a sparse or zero-filled file), so a
+// run of them is stepped over eight bytes at a time; other bytes are copied
+// without a branch on whether they are kept.
+size_t drop_cr_and_nul(char* data, size_t n, size_t from)
 {
-    return c == '\r' || c == '\0' || c == 0x1A;
+    size_t out = from;
+    size_t i = from;
+    while (i < n) {
+        const char c = data[i];
+        if (c == '\0') {
+            ++i;
+            for (uint64_t word = 0; i + sizeof word <= n; i += sizeof word) {
+                std::memcpy(&word, data + i, sizeof word);
+                if (word != 0) break;
+            }
+            continue;
+        }
+        data[out] = c;
+        out += c != '\r';
+        ++i;
+    }
+    return out;
 }
 
 }  // namespace
@@ -28,12 +57,25 @@ SourceFile::~SourceFile()
 bool SourceFile::open(const std::string& path)
 {
     close();
-    fd_ = ::open(path.c_str(), O_RDONLY);
-    if (fd_ < 0) return false;
+    path_ = path;
+    error_ = 0;
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; the file type
+    // is checked before anything is read.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) {
+        error_ = errno;
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error_ = S_ISDIR(info.st_mode) ? EISDIR : NOT_REGULAR;
+        close();
+        return false;
+    }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     // Never zeroed: only what read() delivered is looked at.
-    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(READ_BLOCK);
-    pos_ = end_ = 0;
-    eof_ = false;
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(SOURCE_READ_BLOCK + BLOCK_PADDING);
+    rewind();
     return true;
 }
 
@@ -48,43 +90,87 @@ void SourceFile::rewind()
     if (fd_ >= 0) ::lseek(fd_, 0, SEEK_SET);
     pos_ = end_ = 0;
     eof_ = false;
+    at_start_ = true;
+    end_mark_ = false;
+    line_cut_ = false;
 }
 
+bool SourceFile::missing() const
+{
+    return error_ == ENOENT || error_ == ENOTDIR;
+}
+
+std::string SourceFile::failure_reason() const
+{
+    if (error_ == NOT_REGULAR) return "Not a regular file";
+    return std::strerror(error_);
+}
+
+// Reads the next block and cleans it: afterwards it holds no CR, NUL or end
+// mark, so lines are found with memchr alone.
 bool SourceFile::fill()
 {
-    if (eof_ || fd_ < 0) return false;
-    ssize_t n;
-    do {
-        n = ::read(fd_, buffer_.get(), READ_BLOCK);
-    } while (n < 0 && errno == EINTR);
-    if (n <= 0) {
-        eof_ = true;
-        return false;
+    for (;;) {
+        if (eof_ || end_mark_ || fd_ < 0) return false;
+        ssize_t n;
+        do {
+            n = ::read(fd_, buffer_.get(), SOURCE_READ_BLOCK);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) error_ = errno;
+        if (n <= 0) {
+            eof_ = true;
+            return false;
+        }
+        char* data = buffer_.get();
+        pos_ = 0;
+        end_ = static_cast<size_t>(n);
+        if (at_start_) {
+            at_start_ = false;
+            if (std::string_view(data, end_).starts_with(BYTE_ORDER_MARK))
+                pos_ = BYTE_ORDER_MARK.size();
+        }
+        if (const void* mark = std::memchr(data + pos_, END_MARK, end_ - pos_)) {
+            // Nothing after the end-of-file mark is text.
+            end_ = static_cast<size_t>(static_cast<const char*>(mark) - data);
+            end_mark_ = true;
+        }
+        const auto* cr = static_cast<const char*>(std::memchr(data + pos_, '\r', end_ - pos_));
+        const auto* nul = static_cast<const char*>(std::memchr(data + pos_, '\0', end_ - pos_));
+        if (cr || nul) {
+            const char* first = !cr ? nul : !nul ? cr : std::min(cr, nul);
+            end_ = drop_cr_and_nul(data, end_, static_cast<size_t>(first - data));
+        }
+        // The padding after the text is defined, so the line feed search
+        // never looks at bytes left over from an earlier block or at
+        // memory never written.
+        std::memset(data + end_, 0, BLOCK_PADDING);
+        if (pos_ < end_) return true;
     }
-    pos_ = 0;
-    end_ = static_cast<size_t>(n);
-    // Most blocks hold no CR, NUL or end mark; then lines are copied without
-    // looking at each character.
-    const char* data = buffer_.get();
-    block_clean_ = !std::memchr(data, '\r', end_) && !std::memchr(data, '\0', end_) &&
-                   !std::memchr(data, 0x1A, end_);
-    return true;
 }
 
-bool SourceFile::read_line(std::string& storage, std::string_view& line)
+// Source lines are short: a 16-byte compare finds most line feeds in one or
+// two steps, where a library search spends longer getting started.
+size_t SourceFile::find_line_feed(const char* p, size_t n)
 {
-    // A whole clean line inside the block is handed out where it lies; it
-    // ends with its line feed, which ends the line for every reader of it.
-    if (pos_ < end_ && block_clean_) {
-        const char* start = buffer_.get() + pos_;
-        size_t limit = std::min(end_ - pos_, SOURCE_LINE_MAX);
-        if (const void* nl = std::memchr(start, '\n', limit)) {
-            size_t span = static_cast<size_t>(static_cast<const char*>(nl) - start) + 1;
-            pos_ += span;
-            line = std::string_view(start, span);
-            return true;
+#if defined(__SSE2__)
+    const __m128i line_feed = _mm_set1_epi8('\n');
+    for (size_t offset = 0; offset < n; offset += 16) {
+        const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(group, line_feed)));
+        if (mask != 0) {
+            const size_t at = offset + static_cast<size_t>(__builtin_ctz(mask));
+            return at < n ? at + 1 : 0;
         }
     }
+    return 0;
+#else
+    const void* nl = std::memchr(p, '\n', n);
+    return nl ? static_cast<size_t>(static_cast<const char*>(nl) - p) + 1 : 0;
+#endif
+}
+
+bool SourceFile::read_line_across(std::string& storage, std::string_view& line)
+{
     if (!read_line(storage)) return false;
     line = storage;
     return true;
@@ -93,34 +179,40 @@ bool SourceFile::read_line(std::string& storage, std::string_view& line)
 bool SourceFile::read_line(std::string& line)
 {
     line.clear();
+    line_cut_ = false;
+    return read_slow(line);
+}
+
+// A line across blocks, a last line without a line feed, or a line that is
+// too long: its first SOURCE_LINE_MAX characters are kept, the rest up to
+// the line feed is dropped.
+bool SourceFile::read_slow(std::string& line)
+{
     for (;;) {
-        if (pos_ == end_ && !fill()) return !line.empty();
+        if (pos_ == end_ && !fill()) return !line.empty() && error_ == 0;
         const char* start = buffer_.get() + pos_;
-        size_t limit = std::min(end_ - pos_, SOURCE_LINE_MAX - line.size());
-        const void* nl = std::memchr(start, '\n', limit);
-        size_t span = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) + 1 : limit;
-        size_t clean = span;
-        if (!block_clean_) {
-            clean = 0;
-            while (clean < span && !is_special(start[clean])) ++clean;
+        const size_t available = end_ - pos_;
+        if (line_cut_) {
+            const void* nl = std::memchr(start, '\n', available);
+            if (!nl) {
+                pos_ = end_;
+                continue;
+            }
+            pos_ += static_cast<size_t>(static_cast<const char*>(nl) - start) + 1;
+            line.push_back('\n');
+            return true;
         }
-        if (clean == span) {
-            // The common case: a run of plain text, copied at once.
+        const size_t room = SOURCE_LINE_MAX - line.size();
+        if (const void* nl = std::memchr(start, '\n', std::min(available, room + 1))) {
+            const size_t span = static_cast<size_t>(static_cast<const char*>(nl) - start) + 1;
             line.append(start, span);
             pos_ += span;
-            if (nl || line.size() == SOURCE_LINE_MAX) return true;
-            continue;
+            return true;
         }
-        line.append(start, clean);
-        pos_ += clean;
-        char c = buffer_[pos_++];
-        if (c == 0x1A) {
-            // End-of-file mark: nothing after it is text.
-            eof_ = true;
-            pos_ = end_;
-            return !line.empty();
-        }
-        // CR and NUL are dropped wherever they stand.
+        const size_t taken = std::min(available, room);
+        line.append(start, taken);
+        pos_ += taken;
+        if (line.size() == SOURCE_LINE_MAX && pos_ < end_) line_cut_ = true;
     }
 }
 

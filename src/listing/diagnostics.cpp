@@ -3,9 +3,13 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
+#include "lex/tokenizer.h"
 #include "listing/listing.h"
 #include "output/out_stream.h"
 
@@ -17,6 +21,9 @@ struct DiagnosticsState {
     uint32_t error_count = 0;  // 32-bit: 65,536 errors must not read as none
     bool line_has_error = false;
     SourcePosition position;
+    bool gnu = false;
+    std::unordered_set<std::string> reported;  // gnu: file, line and text seen
+    std::vector<std::string>* quiet = nullptr;
 };
 
 DiagnosticsState diagnostics;
@@ -55,24 +62,73 @@ std::string message_prefix()
     return std::string("** ERROR Line ") + number.data() + " ";
 }
 
+// The caret of the listing stands under the start of the word read last;
+// a position left over from another line counts as the line's start.
+unsigned caret_column()
+{
+    const char* text = current_text();
+    const size_t length = std::strcspn(text, "\n");
+    const size_t offset = word_start_offset();
+    return static_cast<unsigned>(offset <= length ? offset + 1 : 1);
+}
+
+// Once per file, line and text, in the order first reported: the passes
+// repeat most messages.
+void report_for_tools(const std::string& message)
+{
+    const SourcePosition& at = diagnostics.position;
+    std::string key = at.file;
+    key += '\0';
+    key += std::to_string(at.line);
+    key += '\0';
+    key += message;
+    if (!diagnostics.reported.insert(std::move(key)).second) return;
+    const char* kind = std::string_view(message).starts_with("Warning") ? "warning" : "error";
+    error_stream().print("%s:%u:%u: %s: %s\n", at.file.c_str(), static_cast<unsigned>(at.line),
+                         caret_column(), kind, message.c_str());
+    error_stream().flush();
+}
+
 }  // namespace
 
 void report_error(const char* format, ...)
 {
-    diagnostics.line_has_error = true;
-
     va_list args;
     va_start(args, format);
-    std::string line = message_prefix() + format_message(format, args) + "\n";
+    std::string message = format_message(format, args);
     va_end(args);
+    if (diagnostics.quiet != nullptr) {
+        diagnostics.quiet->push_back(std::move(message));
+        return;
+    }
+
+    diagnostics.line_has_error = true;
+    std::string line = message_prefix() + message + "\n";
 
     const ListingSettings& settings = listing_settings();
     OutStream* listing_out = settings.stream;
     if (settings.enabled && listing_out != nullptr) listing_out->write(line);
-    // With -c the listing is the console: the message must not appear twice.
-    if (listing_out != &console()) console().write(line);
+    if (diagnostics.gnu)
+        report_for_tools(message);
+    else if (listing_out != &console())  // with -c it is in the listing already
+        console().write(line);
 
     ++diagnostics.error_count;
+}
+
+void set_gnu_diagnostics(bool enabled)
+{
+    diagnostics.gnu = enabled;
+}
+
+QuietReports::QuietReports() : outer_(diagnostics.quiet)
+{
+    diagnostics.quiet = &messages_;
+}
+
+QuietReports::~QuietReports()
+{
+    diagnostics.quiet = outer_;
 }
 
 bool line_has_error()

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace koral {
 
@@ -30,6 +31,28 @@ struct SourcePosition {
 const SourcePosition& source_position();
 void set_source_position(SourcePosition position);
 void set_source_line(uint32_t line);
+
+// --diagnostics=gnu: besides the listing, every message goes once (the
+// first time its file, line and text are met) to standard error as
+// "FILE:LINE:COLUMN: error: MESSAGE" ("warning:" for the warnings), and not
+// to the console.
+void set_gnu_diagnostics(bool enabled);
+
+// While one exists, report_error keeps the messages (without prefix)
+// instead of writing, counting or marking them: for text that is read
+// before the run proper, such as a command-line value.
+class QuietReports {
+public:
+    QuietReports();
+    ~QuietReports();
+    QuietReports(const QuietReports&) = delete;
+    QuietReports& operator=(const QuietReports&) = delete;
+    const std::vector<std::string>& messages() const { return messages_; }
+
+private:
+    std::vector<std::string> messages_;
+    std::vector<std::string>* outer_;
+};
 
 // Back to the state before the first pass (a second run in one process).
 void reset_diagnostics();

@@ -87,11 +87,10 @@ struct LineNumberDigits {
 
 LineNumberDigits last_number;
 
-// put_dec4 through the cache. Writes 16 bytes; the row claim leaves room.
-char* put_line_number(char* p, uint32_t number)
+[[gnu::noinline]] void count_line_number(uint32_t number)
 {
     LineNumberDigits& last = last_number;
-    if (number != last.value) {
+    {
         size_t i = 0;  // the digit that took the carry, counted from 1
         if (number == last.value + 1) {
             i = last.length;
@@ -100,6 +99,20 @@ char* put_line_number(char* p, uint32_t number)
         }
         if (i == 0) last.length = static_cast<size_t>(put_dec4(last.digits.data(), number) - last.digits.data());
         last.value = number;
+    }
+}
+
+// put_dec4 through the cache. Writes 16 bytes; the row claim leaves room.
+// Nine rows in ten only step the last digit.
+inline char* put_line_number(char* p, uint32_t number)
+{
+    LineNumberDigits& last = last_number;
+    char& units = last.digits[last.length - 1];
+    if (number == last.value + 1 && units != '9') {
+        ++units;
+        last.value = number;
+    } else if (number != last.value) {
+        count_line_number(number);
     }
     std::memcpy(p, last.digits.data(), last.digits.size());
     return p + last.length;

@@ -1,5 +1,6 @@
 #include "output/emit.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +116,21 @@ void emit_byte(uint16_t address, uint8_t byte)
     // The load offset moves only the object addresses; the listing keeps the
     // assembled ones.
     write_object_byte(static_cast<uint16_t>(address - emission.settings.load_offset), byte);
+}
+
+void emit_bytes(uint16_t address, std::span<const uint8_t> bytes)
+{
+    if (!emission.emitting) return;
+    const auto index = static_cast<int16_t>(static_cast<uint16_t>(address - emission.statement_start));
+    if (index < 0 || static_cast<size_t>(index) + bytes.size() > LINE_BYTES_SIZE) {
+        // Some byte overflows the statement's bytes: each takes its turn.
+        for (size_t i = 0; i < bytes.size(); ++i)
+            emit_byte(static_cast<uint16_t>(address + i), bytes[i]);
+        return;
+    }
+    std::copy(bytes.begin(), bytes.end(), emission.line_bytes.begin() + index);
+    if (emission.settings.enabled)
+        writer().add_run(static_cast<uint16_t>(address - emission.settings.load_offset), bytes);
 }
 
 void write_object_byte(uint16_t address, uint8_t byte)

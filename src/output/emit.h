@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,8 @@ void begin_line_bytes(uint16_t statement_start);
 const LineBytes& line_bytes();
 
 void emit_byte(uint16_t address, uint8_t byte);
+// The bytes at address, address + 1, ...: the same as emit_byte on each.
+void emit_bytes(uint16_t address, std::span<const uint8_t> bytes);
 void write_object_byte(uint16_t address, uint8_t byte);
 
 // Completes the object file and closes it; false when closing failed.

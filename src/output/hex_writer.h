@@ -64,6 +64,11 @@ public:
     }
 
     void add(uint16_t address, uint8_t byte) override { add_byte(address, byte); }
+    void add_run(uint16_t address, std::span<const uint8_t> bytes) override
+    {
+        for (size_t i = 0; i < bytes.size(); ++i)
+            add_byte(static_cast<uint16_t>(address + i), bytes[i]);
+    }
 
     // Formats the open record and appends the end record; the whole text,
     // for one write at the end of the run.

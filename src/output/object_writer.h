@@ -5,6 +5,7 @@
 // writer file and one row of the table in formats.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -18,6 +19,13 @@ class ObjectWriter {
 public:
     virtual ~ObjectWriter() = default;
     virtual void add(uint16_t address, uint8_t byte) = 0;
+    // The bytes of one instruction at consecutive (wrapping) addresses: one
+    // call where add would take one per byte.
+    virtual void add_run(uint16_t address, std::span<const uint8_t> bytes)
+    {
+        for (size_t i = 0; i < bytes.size(); ++i)
+            add(static_cast<uint16_t>(address + i), bytes[i]);
+    }
     // Writes everything collected, with the format's end, to the object file.
     virtual void finish(OutStream& out) = 0;
 };

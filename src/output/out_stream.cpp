@@ -1,16 +1,125 @@
 #include "output/out_stream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
+#include <cstdlib>
 
 namespace koral {
 
+namespace {
+
+// The temporary files being written, so that an interrupt or a termination
+// request removes them (a kill cannot be caught; it leaves one behind, but
+// never a damaged output).
+constexpr size_t MAX_PENDING = 8;
+std::array<const char* volatile, MAX_PENDING> pending_files{};
+
+extern "C" void remove_pending_files(int signal_number)
+{
+    for (const char* path : pending_files)
+        if (path != nullptr) ::unlink(path);
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+void watch_signals()
+{
+    static bool watching = false;
+    if (watching) return;
+    watching = true;
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        // A signal the caller ignores stays ignored.
+        if (std::signal(signal_number, remove_pending_files) == SIG_IGN)
+            std::signal(signal_number, SIG_IGN);
+    }
+}
+
+void set_pending(const std::string* path, const std::string& old)
+{
+    for (auto& slot : pending_files) {
+        if (path == nullptr ? slot == old.c_str() : slot == nullptr) {
+            slot = path ? path->c_str() : nullptr;
+            return;
+        }
+    }
+}
+
+mode_t creation_mode()
+{
+    // The mode a plain create would give: umask can only be read by setting it.
+    static const mode_t mode = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
+
+}  // namespace
+
 OutStream::~OutStream()
 {
+    // An unfinished replacing stream must not replace anything.
+    if (!temporary_.empty()) discard();
     close();
+}
+
+bool OutStream::open_replacing(const std::string& requested)
+{
+    close();
+    // Through a symbolic link, as a plain create would write: the file it
+    // names is replaced, the link stays.
+    std::string path = requested;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            path = real;
+            std::free(real);
+        }
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 &&
+        (S_ISDIR(info.st_mode) || ::access(path.c_str(), W_OK) != 0))
+        return false;
+    const size_t slash = path.rfind('/');
+    const size_t name_at = slash == std::string::npos ? 0 : slash + 1;
+    std::string temporary = path.substr(0, name_at) + "." + path.substr(name_at) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    ::fchmod(fd, creation_mode());
+    file_ = ::fdopen(fd, "wb");
+    if (file_ == nullptr) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    owned_ = true;
+    failed_ = false;
+    target_ = path;
+    temporary_ = std::move(temporary);
+    watch_signals();
+    set_pending(&temporary_, temporary_);
+    return true;
+}
+
+void OutStream::discard()
+{
+    if (temporary_.empty()) return;
+    used_ = 0;
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+    owned_ = false;
+    set_pending(nullptr, temporary_);
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+    target_.clear();
 }
 
 bool OutStream::open(const std::string& path)
@@ -69,6 +178,7 @@ bool OutStream::write_all(const void* data, size_t size)
 void OutStream::write_raw(const void* data, size_t size)
 {
     flush();
+    if (muted_) return;
     if (!write_all(data, size)) failed_ = true;
 }
 
@@ -98,6 +208,7 @@ void OutStream::print(const char* format, ...)
 
 void OutStream::flush()
 {
+    if (muted_) used_ = 0;
     if (used_ > 0) {
         if (!write_all(buffer_.get(), used_)) failed_ = true;
         used_ = 0;
@@ -113,6 +224,13 @@ bool OutStream::close()
     if (owned_ && std::fclose(file_) != 0) ok = false;
     file_ = nullptr;
     owned_ = false;
+    if (!temporary_.empty()) {
+        if (ok && std::rename(temporary_.c_str(), target_.c_str()) != 0) ok = false;
+        set_pending(nullptr, temporary_);
+        if (!ok) ::unlink(temporary_.c_str());
+        temporary_.clear();
+        target_.clear();
+    }
     return ok;
 }
 
@@ -135,6 +253,8 @@ OutStream& console()
 OutStream& error_stream()
 {
     static OutStream stream;
+    // Tools read standard error line by line: plain LF, as on every Unix.
+    stream.set_lf_line_ends();
     return attached_stream(stream, stderr);
 }
 

@@ -13,8 +13,8 @@
 namespace koral {
 
 // One output stream: a file or the console. Every '\n' written through
-// put/write/print becomes CR LF; write_raw bypasses the translation (binary
-// object images). Output is collected in a large buffer of its own and
+// put/write/print becomes CR LF (standard error keeps plain LF); write_raw
+// bypasses the translation (binary object images). Output is collected in a large buffer of its own and
 // flushed rarely, because the listing of a big source is written row by row;
 // the small writers are inline for the same reason.
 class OutStream {
@@ -28,10 +28,25 @@ public:
     void attach(std::FILE* file);        // stdout / stderr, never closed
     bool is_open() const { return file_ != nullptr; }
 
+    // Written to a temporary file in path's folder, which close() renames
+    // over path. Until then path is left as it was: a run that is killed,
+    // that fails, or whose stream is discarded changes nothing. Fails as
+    // open would (no folder, a read-only file, a directory of that name).
+    bool open_replacing(const std::string& path);
+    // Drops what a replacing stream wrote; path stays as it was.
+    void discard();
+
+    // Plain LF line ends instead of CR LF.
+    void set_lf_line_ends() { crlf_ = false; }
+
+    // Everything written from now on is dropped (a console that must stay
+    // silent).
+    void mute() { muted_ = true; }
+
     void put(char c)
     {
         char* p = room(2);
-        if (c == '\n') *p++ = '\r';
+        if (c == '\n' && crlf_) *p++ = '\r';
         *p++ = c;
         used_ = static_cast<size_t>(p - buffer_.get());
     }
@@ -87,7 +102,7 @@ public:
     static constexpr size_t CLAIM_LIMIT = (1 << 18) / 2;
 
     void flush();
-    bool close();  // false when flushing or closing failed
+    bool close();  // false when flushing, closing or renaming failed
 
 private:
     static constexpr size_t CAPACITY = 1 << 18;
@@ -104,6 +119,10 @@ private:
     std::FILE* file_ = nullptr;
     bool owned_ = false;
     bool failed_ = false;
+    bool crlf_ = true;
+    bool muted_ = false;
+    std::string target_;     // a replacing stream: the file it replaces
+    std::string temporary_;  // and the file it writes meanwhile
     std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(CAPACITY);
     size_t used_ = 0;
 };

@@ -49,19 +49,46 @@ private:
 };
 
 // With folding (--asm51) every name is keyed by its upper-case form: the
-// key is made from the folded words and the stored names are folded, so
-// a lookup folds eight bytes at a step and never copies the name.
+// stored names are folded and a folded lookup folds eight bytes at a step,
+// never copying the name. A name written in upper case is found by find.
 class NameIndex {
 public:
-    template <bool Fold>
+    // Most names are shorter than eight bytes: their key is their bytes,
+    // so a match needs no further comparison, and the longer names take
+    // their own path so that this one stays small.
     SlotList* find(std::string_view name)
     {
-        const Key key = make_key<Fold>(name);
+        const size_t n = name.size();
+        if (n >= 8) return find_long(name);
+        const uint64_t tail = load_tail(name.data(), n);
+        const auto hash = static_cast<uint32_t>(((n * MULTIPLIER) ^ tail) * MULTIPLIER >> 32);
+        for (uint32_t i = hash & MASK;; i = (i + 1) & MASK) {
+            uint32_t e = buckets_[i];
+            if (e == 0) return nullptr;
+            Entry& entry = entries_[e - 1];
+            if (entry.key.head == tail && entry.key.length == n) return &entry.slots;
+        }
+    }
+
+    [[gnu::noinline]] SlotList* find_long(std::string_view name)
+    {
+        const Key key = make_key<false>(name);
         for (uint32_t i = key.hash & MASK;; i = (i + 1) & MASK) {
             uint32_t e = buckets_[i];
             if (e == 0) return nullptr;
             Entry& entry = entries_[e - 1];
-            if (matches<Fold>(entry, key, name)) return &entry.slots;
+            if (matches<false>(entry, key, name)) return &entry.slots;
+        }
+    }
+
+    SlotList* find_folded(std::string_view name)
+    {
+        const Key key = make_key<true>(name);
+        for (uint32_t i = key.hash & MASK;; i = (i + 1) & MASK) {
+            uint32_t e = buckets_[i];
+            if (e == 0) return nullptr;
+            Entry& entry = entries_[e - 1];
+            if (matches<true>(entry, key, name)) return &entry.slots;
         }
     }
 
@@ -95,6 +122,7 @@ public:
 private:
     static constexpr uint32_t BUCKETS = 4096;  // a power of two above 2 x 2083
     static constexpr uint32_t MASK = BUCKETS - 1;
+    static constexpr uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ull;
     static constexpr size_t INITIAL_ENTRIES = 1024;  // the built-in names and some
 
     // The hash, the length and the first eight bytes: most names are no
@@ -135,14 +163,8 @@ private:
             return false;
         if (name.size() <= 8) return true;
         if constexpr (Fold) {
-            // Eight bytes a step, the last step overlapping the one before.
-            for (size_t i = 8; i < name.size(); i += 8) {
-                const size_t at = i + 8 <= name.size() ? i : name.size() - 8;
-                uint64_t stored, given;
-                std::memcpy(&stored, entry.name.data() + at, 8);
-                std::memcpy(&given, name.data() + at, 8);
-                if (stored != fold_word(given)) return false;
-            }
+            for (size_t i = 8; i < name.size(); ++i)
+                if (entry.name[i] != fold_char(name[i])) return false;
             return true;
         } else {
             return std::memcmp(entry.name.data() + 8, name.data() + 8, name.size() - 8) == 0;
@@ -170,7 +192,6 @@ private:
     template <bool Fold>
     static Key make_key(std::string_view name)
     {
-        constexpr uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ull;
         uint64_t h = name.size() * MULTIPLIER;
         const char* p = name.data();
         size_t n = name.size();
@@ -242,13 +263,13 @@ constexpr std::string_view TYPE_NAMES[] = {
 
 SlotList* live_slots(std::string_view name)
 {
-    SlotList* slots = table.fold ? table.index.find<true>(name) : table.index.find<false>(name);
+    SlotList* slots = table.fold ? table.index.find_folded(name) : table.index.find(name);
     return slots && !slots->empty() ? slots : nullptr;
 }
 
 [[gnu::noinline]] Symbol* lookup_folded(std::string_view name)
 {
-    SlotList* slots = table.index.find<true>(name);
+    SlotList* slots = table.index.find_folded(name);
     return slots && !slots->empty() ? table.slots[slots->front()] : nullptr;
 }
 
@@ -302,7 +323,7 @@ Symbol* symbol_lookup(std::string_view name)
     if (name.empty()) return nullptr;
     // With folding the index holds upper-case names only, so a name written
     // in upper case is found as it stands; only other spellings are folded.
-    SlotList* slots = table.index.find<false>(name);
+    SlotList* slots = table.index.find(name);
     if (slots && !slots->empty()) return table.slots[slots->front()];
     return table.fold ? lookup_folded(name) : nullptr;
 }

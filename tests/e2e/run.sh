@@ -6,7 +6,8 @@
 #
 # The case directory holds the sources and, optionally, a file `cmd` with the
 # shell command to run (default: `koral <dirname>`). After the run, every new
-# file NAME must match NAME-ref; the console output is compared with
+# file NAME must match NAME-ref (sub/NAME matches sub/NAME-ref in the case's
+# subfolder); the console output is compared with
 # stdout-ref, standard error with stderr-ref (when either is non-empty) and
 # the exit status with status-ref. A reference whose output was not produced
 # is a failure as well.
@@ -71,6 +72,8 @@ for f in "$case_dir"/*; do
   case "$f" in *-ref) continue ;; esac
   cp -r "$f" "$work/run/"
 done
+# References of outputs in subfolders are no input of the run.
+find "$work/run" -mindepth 2 -type f -name '*-ref' -delete
 before=$(cd "$work/run" && find . -type f | sort)
 
 cmd="koral $case_name"
@@ -192,6 +195,8 @@ compare() { # output-file reference-name
   local out=$1 ref="$case_dir/$2-ref"
   mask "$out" "$2"
   if [ "$update" = 1 ]; then
+    # An output in a subfolder of the run has its reference in that subfolder.
+    mkdir -p "$(dirname "$ref")"
     cp "$out" "$ref"
     return
   fi
@@ -216,9 +221,9 @@ fi
 
 # A reference whose output was not produced is a failure too, or stale when
 # updating.
-for ref in "$case_dir"/*-ref; do
-  [ -e "$ref" ] || continue
-  name=$(basename "$ref" -ref)
+while IFS= read -r ref; do
+  name=${ref#"$case_dir"/}
+  name=${name%-ref}
   case "$name" in stdout | stderr | status) continue ;; esac
   echo "$produced" | grep -qxF "$name" && continue
   if [ "$update" = 1 ]; then
@@ -227,6 +232,6 @@ for ref in "$case_dir"/*-ref; do
     echo "FAIL $case_name: expected output $name was not produced"
     failed=1
   fi
-done
+done < <(find "$case_dir" -type f -name '*-ref' | sort)
 [ "$failed" = 0 ] && echo "ok $case_name"
 exit $failed

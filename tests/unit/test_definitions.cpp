@@ -92,6 +92,12 @@ TEST_F(DefinitionsTest, SubstitutesAsDescribed)
          "5 DEFINE Q 5\n"},
         {"other symbols are not replaced", {{"X", "5"}}, "MOV A,MOV\n", "MOV A,MOV\n"},
         {"a line without newline", {{"X", "5"}}, "MOV A,#X", "MOV A,#5"},
+        {"a one-character name put in by another is not replaced", {{"X", "Y"}, {"Y", "7"}},
+         "DB X,Y\n", "DB Y,7\n"},
+        {"a one-character name inside its own replacement", {{"A", "AA"}}, "DB A,A\n",
+         "DB AA,AA\n"},
+        {"inserted text ending in a later trigger", {{"X", "XY"}, {"Y", "Q"}}, "MOV X,Y\n",
+         "MOV XY,Q\n"},
         {"two-character operators are one word", {{"<", "LT"}}, "IF A<=B\n", "IF A<=B\n"},
         {"a punctuation name", {{"<", "LT"}}, "IF A<B<=C\n", "IF ALTBLT=C\n"},
     };
@@ -100,6 +106,20 @@ TEST_F(DefinitionsTest, SubstitutesAsDescribed)
         define_all(c.definitions);
         EXPECT_EQ(substituted(c.line), c.expected) << c.what;
     }
+}
+
+TEST_F(DefinitionsTest, OneCharacterNameOnALongLine)
+{
+    // Each of the 4,000 occurrences is replaced once; the doubled text is
+    // never looked at again (a rescan would grow the line without end).
+    define_all({{"Z", "ZZ"}});
+    std::string line = "DB Z";
+    for (int i = 1; i < 4000; ++i) line += ",Z";
+    std::string expected = "DB ZZ";
+    for (int i = 1; i < 4000; ++i) expected += ",ZZ";
+    uint32_t errors = error_count();
+    EXPECT_EQ(substituted(line + "\n"), expected + "\n");
+    EXPECT_EQ(error_count(), errors);
 }
 
 TEST_F(DefinitionsTest, LineIsCutAtTheLimitWithOneReport)

@@ -1,0 +1,48 @@
+// The driver's checks of its inputs: KORAL flag text and the make rule of
+// --depfile.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/depfile.h"
+#include "driver/options.h"
+
+namespace koral {
+namespace {
+
+TEST(KoralVariable, FirstUnknownFlag)
+{
+    struct Case {
+        const char* text;
+        char unknown;
+    };
+    const std::vector<Case> cases = {
+        {"-b", 0},
+        {"/l /s", 0},
+        {"-lso -w8 -W12", 0},
+        {"-0F000H", 0},  // a value is not read as letters
+        {"-w8x", 0},     // nor is what a value flag swallows
+        {"-m -i -I -a -v -d -p -n -f -c", 0},
+        {"", 0},
+        {"koral", 'k'},
+        {"/usr/bin/koral", 'u'},
+        {"-l x", 'x'},
+    };
+    for (const Case& c : cases) EXPECT_EQ(first_unknown_flag(c.text), c.unknown) << c.text;
+}
+
+TEST(DependencyRule, TargetsPrerequisitesAndEmptyRules)
+{
+    const std::vector<std::string> targets = {"prog.lst", "prog.hex"};
+    EXPECT_EQ(dependency_rule(targets, std::vector<std::string>{"prog.a51"}),
+              "prog.lst prog.hex: prog.a51\n");
+    EXPECT_EQ(dependency_rule(std::vector<std::string>{"my prog.hex"},
+                              std::vector<std::string>{"my prog.a51", "inc/a b.inc", "x#$.inc"}),
+              "my\\ prog.hex: my\\ prog.a51 inc/a\\ b.inc x\\#$$.inc\n"
+              "\ninc/a\\ b.inc:\n"
+              "\nx\\#$$.inc:\n");
+}
+
+}  // namespace
+}  // namespace koral
