@@ -83,6 +83,18 @@ public:
 
     SlotList* find_folded(std::string_view name)
     {
+        const size_t n = name.size();
+        if (n < 8) {
+            // As find: a short name's key is its folded bytes.
+            const uint64_t tail = fold_word(load_tail(name.data(), n));
+            const auto hash = static_cast<uint32_t>(((n * MULTIPLIER) ^ tail) * MULTIPLIER >> 32);
+            for (uint32_t i = hash & MASK;; i = (i + 1) & MASK) {
+                uint32_t e = buckets_[i];
+                if (e == 0) return nullptr;
+                Entry& entry = entries_[e - 1];
+                if (entry.key.head == tail && entry.key.length == n) return &entry.slots;
+            }
+        }
         const Key key = make_key<true>(name);
         for (uint32_t i = key.hash & MASK;; i = (i + 1) & MASK) {
             uint32_t e = buckets_[i];
@@ -267,8 +279,10 @@ SlotList* live_slots(std::string_view name)
     return slots && !slots->empty() ? slots : nullptr;
 }
 
-[[gnu::noinline]] Symbol* lookup_folded(std::string_view name)
+// A name not found as written: with folding, another spelling of it may be.
+[[gnu::noinline, gnu::cold]] Symbol* lookup_folded(std::string_view name)
 {
+    if (!table.fold) return nullptr;
     SlotList* slots = table.index.find_folded(name);
     return slots && !slots->empty() ? table.slots[slots->front()] : nullptr;
 }
@@ -324,8 +338,8 @@ Symbol* symbol_lookup(std::string_view name)
     // With folding the index holds upper-case names only, so a name written
     // in upper case is found as it stands; only other spellings are folded.
     SlotList* slots = table.index.find(name);
-    if (slots && !slots->empty()) return table.slots[slots->front()];
-    return table.fold ? lookup_folded(name) : nullptr;
+    if (!slots) return lookup_folded(name);
+    return slots->empty() ? nullptr : table.slots[slots->front()];
 }
 
 uint16_t symbol_value_of(std::string_view name)
