@@ -277,8 +277,12 @@ bool list_comment_line(const char* line, uint32_t line_number, std::string_view 
 {
     const char* p = line;
     while (*p != '\n' && is_blank(static_cast<unsigned char>(*p))) ++p;
-    if (*p != ';' && *p != '*' && *p != '\n' && *p != '\0') return false;
-    if (line_has_error()) return false;
+    if ((*p != ';' && *p != '*' && *p != '\n' && *p != '\0') || line_has_error()) {
+        // The blanks are behind us: the statement starts where they end.
+        set_text(line);
+        set_position(static_cast<size_t>(p - line));
+        return false;
+    }
     if (!skipping_lines()) list_line(location_counter(), 0, line_number, text);
     return true;
 }
@@ -315,8 +319,9 @@ namespace {
 void process_statement(int pass, uint32_t line_number, std::string_view text)
 {
     const bool asm51 = asm51_mode();
-    bool column1 = false;
-    skip_blanks(&column1);
+    // The tokenizer may already stand after the line's leading blanks.
+    skip_blanks();
+    const bool column1 = text_offset() == 0;
     std::string_view word = readword();
     if (line_is_skipped(word)) {
         skip_line();

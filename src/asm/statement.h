@@ -8,7 +8,9 @@
 namespace koral {
 
 // Assembles the line the tokenizer holds (set_text); text is the line as
-// the listing shows it. The caller has tried list_comment_line first.
+// the listing shows it. The caller has tried list_comment_line first. A
+// label is a name in the first column: the tokenizer stands at the start of
+// the line or after its leading blanks.
 void process_statement(int pass, uint32_t line_number, std::string_view text);
 
 // One body line of a macro expansion, which the tokenizer holds: a comment
@@ -35,7 +37,8 @@ void asm51_leave_file(Asm51FileMarks outer);
 // A comment or blank line is listed at once, without reading words: most
 // lines of a large source are such lines. Asked before a line goes to the
 // statement processor; false when the line is anything else, or needs the
-// statement processor, and then nothing was done.
+// statement processor, and then the tokenizer reads the line from its first
+// character that is not a blank.
 // The line ends at its line feed or a NUL, as the tokenizer reads it.
 bool list_comment_line(const char* line, uint32_t line_number, std::string_view text);
 

@@ -72,12 +72,12 @@ void process_line(std::string_view line, std::string& working, int pass, uint32_
         words = working.c_str();
         if (recording_macro()) text = working;
     }
-    if (!recording_macro() && list_comment_line(words, number, text)) return;
-    set_text(words);
-    if (recording_macro())
+    if (recording_macro()) {
+        set_text(words);
         record_macro_line(pass, number, text);
-    else
-        process_statement(pass, number, text);
+        return;
+    }
+    if (!list_comment_line(words, number, text)) process_statement(pass, number, text);
 }
 
 // A source that fails while being read cannot be assembled: the run ends
