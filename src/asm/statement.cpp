@@ -271,22 +271,6 @@ void two_word_attempt(int pass, std::string_view first, uint32_t line_number,
 
 }  // namespace
 
-// A skipped branch hides such a line; a pending error mark needs the caret
-// position the word reader records, so that line takes the long way.
-bool list_comment_line(const char* line, uint32_t line_number, std::string_view text)
-{
-    const char* p = line;
-    while (*p != '\n' && is_blank(static_cast<unsigned char>(*p))) ++p;
-    if ((*p != ';' && *p != '*' && *p != '\n' && *p != '\0') || line_has_error()) {
-        // The blanks are behind us: the statement starts where they end.
-        set_text(line);
-        set_position(static_cast<size_t>(p - line));
-        return false;
-    }
-    if (!skipping_lines()) list_line(location_counter(), 0, line_number, text);
-    return true;
-}
-
 bool line_is_skipped(std::string_view first_word)
 {
     if (!skipping_lines()) return false;

@@ -5,6 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "directives/directives.h"
+#include "directives/segments.h"
+#include "lex/tokenizer.h"
+#include "listing/diagnostics.h"
+#include "listing/listing.h"
+
 namespace koral {
 
 // Assembles the line the tokenizer holds (set_text); text is the line as
@@ -40,6 +46,21 @@ void asm51_leave_file(Asm51FileMarks outer);
 // statement processor, and then the tokenizer reads the line from its first
 // character that is not a blank.
 // The line ends at its line feed or a NUL, as the tokenizer reads it.
-bool list_comment_line(const char* line, uint32_t line_number, std::string_view text);
+// A skipped branch hides such a line; a pending error mark needs the caret
+// position the word reader records, so that line takes the long way. Inline:
+// the line loop asks it for every line.
+inline bool list_comment_line(const char* line, uint32_t line_number, std::string_view text)
+{
+    const char* p = line;
+    while (*p != '\n' && is_blank(static_cast<unsigned char>(*p))) ++p;
+    if ((*p != ';' && *p != '*' && *p != '\n' && *p != '\0') || line_has_error()) {
+        // The blanks are behind us: the statement starts where they end.
+        set_text(line);
+        set_position(static_cast<size_t>(p - line));
+        return false;
+    }
+    if (!skipping_lines()) list_line(location_counter(), 0, line_number, text);
+    return true;
+}
 
 }  // namespace koral

@@ -1,13 +1,16 @@
 #include "driver/passes.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "asm/statement.h"
+#include "directives/asm51.h"
 #include "directives/directives.h"
 #include "directives/segments.h"
 #include "driver/options.h"
+#include "lex/comments.h"
 #include "lex/dialect.h"
 #include "lex/expression.h"
 #include "lex/source_file.h"
@@ -49,10 +52,11 @@ void end_pass()
     start_statement_mark();
 }
 
-// One line: text substitution when any DEFINE exists (on a copy: the
-// listing shows the line as read), then the macro recorder or the
-// statement processor.
-void process_line(std::string_view line, std::string& working, int pass, uint32_t number)
+// One line: ASM51's C comments blanked and the text substituted when any
+// DEFINE exists (on a copy: the listing shows the line as read), then the
+// macro recorder or the statement processor.
+[[gnu::noinline]] void process_line_general(std::string_view line, std::string& working, int pass,
+                                            uint32_t number)
 {
     const char* words = line.data();  // what the tokenizer reads
     std::string_view text = line;     // what the listing shows
@@ -78,6 +82,25 @@ void process_line(std::string_view line, std::string& working, int pass, uint32_
         return;
     }
     if (!list_comment_line(words, number, text)) process_statement(pass, number, text);
+}
+
+// Most lines need none of that: a comment or blank line is listed as it
+// is (after ';' a line opens no C comment), and a statement without '/'
+// has no C comment to blank.
+void process_line(std::string_view line, std::string& working, int pass, uint32_t number)
+{
+    const bool asm51 = asm51_mode();
+    if (definitions_present || recording_macro() ||
+        (asm51 && (source_ended() || inside_block_comment()))) {
+        process_line_general(line, working, pass, number);
+        return;
+    }
+    if (list_comment_line(line.data(), number, line)) return;
+    if (asm51 && std::memchr(line.data() + text_offset(), '/', line.size() - text_offset())) {
+        process_line_general(line, working, pass, number);
+        return;
+    }
+    process_statement(pass, number, line);
 }
 
 // A source that fails while being read cannot be assembled: the run ends
