@@ -68,10 +68,10 @@ struct LabelStep {
     uint16_t pass1_value = 0;
 };
 
-// Steps over a label at the start of the statement and defines or checks it.
-// The statement word is the next word when a label was consumed; when it
-// is the first word itself, its symbol is known and need not be looked up
-// again.
+// Steps over a label at the start of the statement and defines or checks it;
+// symbol is the first word's, as the caller looked it up. The statement
+// word is the next word when a label was consumed; when it is the first
+// word itself, its symbol is known and need not be looked up again.
 // ASM51: an indented name is a label when a colon follows it or a
 // directive that defines its label (EQU, DATA, MACRO, ...). Peeks only.
 bool indented_name_is_label()
@@ -84,13 +84,12 @@ bool indented_name_is_label()
 }
 
 template <Dialect D>
-LabelStep handle_label(std::string_view word, bool column1, int pass)
+LabelStep handle_label(std::string_view word, Symbol* symbol, bool column1, int pass)
 {
     LabelStep step;
     step.word = word;
     const uint16_t location = location_counter();
     const uint16_t located = located_flags(segment_table.current_segment);
-    Symbol* symbol = symbol_lookup(word);
     if (symbol && symbol->type == SymbolType::Label) {
         if ((symbol->flags & FLAG_LOCATED) && symbol->value != location) {
             if (pass == 1) {
@@ -145,9 +144,9 @@ LabelStep handle_label(std::string_view word, bool column1, int pass)
 }
 
 // Kept out of the default language's statement path.
-LabelStep asm51_label(std::string_view word, bool column1, int pass)
+LabelStep asm51_label(std::string_view word, Symbol* symbol, bool column1, int pass)
 {
-    return handle_label<Dialect::Asm51>(word, column1, pass);
+    return handle_label<Dialect::Asm51>(word, symbol, column1, pass);
 }
 
 // A one-byte instruction: any operand text is ignored.
@@ -321,10 +320,20 @@ void process_statement(int pass, uint32_t line_number, std::string_view text)
         skip_line();
         return;
     }
+    Symbol* first = symbol_lookup(word);
+    if (first && first->type == SymbolType::Mnemonic) {
+        // Most statements: an instruction, which defines no label and needs
+        // no statement context.
+        begin_line_bytes(location_counter());
+        clear_bit_complemented();
+        assemble_mnemonic(pass, first, line_number, text);
+        skip_line();
+        return;
+    }
     // The word points into the line, which stays as it is for the whole
     // statement; a label inserted under it copies the name.
-    LabelStep step = asm51 ? asm51_label(word, column1, pass)
-                           : handle_label<Dialect::Koral>(word, column1, pass);
+    LabelStep step = asm51 ? asm51_label(word, first, column1, pass)
+                           : handle_label<Dialect::Koral>(word, first, column1, pass);
     word = step.word;
     Statement statement{pass, line_number, text, step.label, location_counter(), {}};
     begin_line_bytes(statement.start);
