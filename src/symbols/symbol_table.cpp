@@ -137,12 +137,14 @@ private:
     static constexpr uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ull;
     static constexpr size_t INITIAL_ENTRIES = 1024;  // the built-in names and some
 
-    // The hash, the length and the first eight bytes: most names are no
-    // longer than that, so they compare as two words without a memcmp.
+    // The hash, the length, the first eight bytes and the eight after them:
+    // names are rarely longer than sixteen bytes, so they compare as words
+    // without a memcmp.
     struct Key {
         uint32_t hash;
         uint32_t length;
         uint64_t head;
+        uint64_t rest = 0;
     };
 
     struct Entry {
@@ -171,15 +173,15 @@ private:
     static bool matches(const Entry& entry, const Key& key, std::string_view name)
     {
         if (entry.key.hash != key.hash || entry.key.length != key.length ||
-            entry.key.head != key.head)
+            entry.key.head != key.head || entry.key.rest != key.rest)
             return false;
-        if (name.size() <= 8) return true;
+        if (name.size() <= 16) return true;
         if constexpr (Fold) {
-            for (size_t i = 8; i < name.size(); ++i)
+            for (size_t i = 16; i < name.size(); ++i)
                 if (entry.name[i] != fold_char(name[i])) return false;
             return true;
         } else {
-            return std::memcmp(entry.name.data() + 8, name.data() + 8, name.size() - 8) == 0;
+            return std::memcmp(entry.name.data() + 16, name.data() + 16, name.size() - 16) == 0;
         }
     }
 
@@ -207,21 +209,21 @@ private:
         uint64_t h = name.size() * MULTIPLIER;
         const char* p = name.data();
         size_t n = name.size();
-        uint64_t head = 0;
-        bool first = true;
+        uint64_t words[2] = {0, 0};  // the key's head and rest
+        size_t taken = 0;
         for (; n >= 8; p += 8, n -= 8) {
             uint64_t w;
             std::memcpy(&w, p, 8);
             if constexpr (Fold) w = fold_word(w);
-            if (first) head = w;
-            first = false;
+            if (taken < 2) words[taken++] = w;
             h = (h ^ w) * MULTIPLIER;
         }
         uint64_t tail = load_tail(p, n);
         if constexpr (Fold) tail = fold_word(tail);
-        if (first) head = tail;
+        if (taken < 2) words[taken] = tail;
         h = (h ^ tail) * MULTIPLIER;
-        return {static_cast<uint32_t>(h >> 32), static_cast<uint32_t>(name.size()), head};
+        return {static_cast<uint32_t>(h >> 32), static_cast<uint32_t>(name.size()), words[0],
+                words[1]};
     }
 
     // Entry number + 1; 0 is an empty bucket, so a fresh index needs no
