@@ -302,8 +302,7 @@ namespace {
 void process_statement(int pass, uint32_t line_number, std::string_view text)
 {
     const bool asm51 = asm51_mode();
-    // The tokenizer may already stand after the line's leading blanks.
-    skip_blanks();
+    // list_comment_line has left the tokenizer after the leading blanks.
     const bool column1 = text_offset() == 0;
     std::string_view word = readword();
     if (line_is_skipped(word)) {

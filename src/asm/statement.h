@@ -14,9 +14,9 @@
 namespace koral {
 
 // Assembles the line the tokenizer holds (set_text); text is the line as
-// the listing shows it. The caller has tried list_comment_line first. A
-// label is a name in the first column: the tokenizer stands at the start of
-// the line or after its leading blanks.
+// the listing shows it. The caller has tried list_comment_line first, which
+// leaves the tokenizer after the line's leading blanks: a label is a name
+// in the first column, so at the start of the line.
 void process_statement(int pass, uint32_t line_number, std::string_view text);
 
 // One body line of a macro expansion, which the tokenizer holds: a comment
