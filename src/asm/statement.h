@@ -59,7 +59,8 @@ inline bool list_comment_line(const char* line, uint32_t line_number, std::strin
         set_position(static_cast<size_t>(p - line));
         return false;
     }
-    if (!skipping_lines()) list_line(location_counter(), 0, line_number, text);
+    // Unmarked (the error mark was looked at above), so pass 1 lists nothing.
+    if (!skipping_lines() && rows_listed()) list_line(location_counter(), 0, line_number, text);
     return true;
 }
 
