@@ -226,7 +226,10 @@ if [[ ${INSTRUCTIONS:-1} == 1 ]] && command -v valgrind >/dev/null; then
             echo "1M / 100k instructions: ${scale}x   (target <= 10x: $(verdict below "$scale" 10))"
         fi
         if "$koral" --help 2>/dev/null | grep -q -- '--asm51'; then
-            asm51=$(instructions b100k --asm51)
+            # CR and LF are built-in names only in koral's own language: the
+            # same program in the ASM51 dialect defines them first.
+            { printf 'CR\tEQU\t0DH\nLF\tEQU\t0AH\n'; cat "$work/b100k.a51"; } >"$work/a100k.a51"
+            asm51=$(instructions a100k --asm51)
             cost=$(ratio "$asm51" "${count_of[100k]}")
             echo "100k lines with --asm51: $(millions "$asm51"), ${cost}x the default   (target <= 1.10x: $(verdict below "$cost" 1.10))"
         fi

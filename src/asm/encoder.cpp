@@ -111,7 +111,9 @@ uint16_t assemble_jmp(Statement& statement)
     } else {
         restore_reading_position(statement.operands);
         target = evaluate_expression();
-        if (location <= target) {
+        // A target that used a name not defined yet (FWD+4 may wrap below
+        // the location) takes the long form, as it will in pass 2.
+        if (location <= target || expression_used_undefined()) {
             opcode = OP_LJMP;
             length = 3;
         } else {
@@ -140,7 +142,8 @@ uint16_t assemble_call(Statement& statement)
     uint16_t target = evaluate_expression();
     uint16_t location = location_counter();
     uint16_t next = static_cast<uint16_t>(location + 2);
-    bool short_form = location > target && (next & BLOCK_MASK) == (target & BLOCK_MASK);
+    bool short_form = location > target && (next & BLOCK_MASK) == (target & BLOCK_MASK) &&
+                      !expression_used_undefined();
     uint8_t opcode = short_form ? OP_ACALL : OP_LCALL;
     uint8_t length = short_form ? 2 : 3;
     encode_instruction(statement.pass,

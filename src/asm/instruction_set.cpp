@@ -98,7 +98,9 @@ bool load_instruction_set_file(const std::string& path)
             if (is_upper(c)) c = static_cast<char>(c - 'A' + 'a');
         for (char& c : upper)
             if (is_lower(c)) c = static_cast<char>(c - 'a' + 'A');
-        symbol_insert(lower, SymbolType::Mnemonic, static_cast<uint16_t>(row));
+        // With case folding one record serves every spelling.
+        if (!symbol_case_folding())
+            symbol_insert(lower, SymbolType::Mnemonic, static_cast<uint16_t>(row));
         symbol_insert(upper, SymbolType::Mnemonic, static_cast<uint16_t>(row));
 
         size_t first = end;

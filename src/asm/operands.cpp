@@ -1,8 +1,10 @@
 #include "asm/operands.h"
 
+#include "lex/dialect.h"
 #include "lex/expression.h"
 #include "lex/tokenizer.h"
 #include "listing/diagnostics.h"
+#include "symbols/symbol_table.h"
 
 namespace koral {
 
@@ -151,19 +153,143 @@ Operand classify_operand()
     return {expression_is_bit() ? Class::Bit : Class::Direct, value, true};
 }
 
-}  // namespace
-
-std::string_view operand_class_name(OperandClass cls)
+// ASM51: a register name ends where no name character follows, "_" and "$"
+// included (C_FLAG, R0_SAVE are names), and blanks may stand before the
+// comma or inside "@ R0".
+bool ends_asm51_name(char c)
 {
-    return CLASS_NAMES[static_cast<size_t>(cls)];
+    return !is_word_char(static_cast<unsigned char>(c));
 }
 
-Operands parse_operands()
+void step_over_register(size_t count)
+{
+    advance_over(count);
+}
+
+// Blanks skipped by looking at the text, as the register tests do.
+void skip_operand_blanks()
+{
+    const char* p = unread_text();
+    size_t n = 0;
+    while (p[n] == ' ' || p[n] == '\t') ++n;
+    if (n != 0) advance_over(n);
+}
+
+bool is_dptr(const char* p)
+{
+    return is_letter_of(p[0], 'D') && is_letter_of(p[1], 'P') && is_letter_of(p[2], 'T') &&
+           is_letter_of(p[3], 'R') && ends_asm51_name(p[4]);
+}
+
+// A name that EQU gave to a register, standing alone as the operand; the
+// reader is left after it when it is one.
+const Symbol* register_alias()
+{
+    if (!register_aliases_exist()) return nullptr;
+    const size_t start = reading_position().offset;
+    const Symbol* symbol = symbol_lookup(readword());
+    if (symbol && symbol->type == SymbolType::Register) {
+        int c = skip_blanks();
+        if (c == 0 || c == ',' || c == ';') return symbol;
+    }
+    set_position(start);
+    return nullptr;
+}
+
+Operand classify_operand_asm51()
+{
+    clear_bit_result();
+    skip_operand_blanks();
+    const char* p = unread_text();
+    const char c = p[0];
+    switch (c) {
+    case '\0':
+    case '\n':
+        report_error("expression expected");
+        return {};
+    case ';':
+        advance_over(1);
+        report_error("expression expected");
+        return {};
+    case '#':
+        advance_over(1);
+        return {Class::Immediate, evaluate_expression(), true};
+    case '@': {
+        const size_t at = reading_position().offset;
+        advance_over(1);
+        skip_operand_blanks();
+        const char* q = unread_text();
+        if (is_letter_of(q[0], 'R') && (q[1] == '0' || q[1] == '1') && ends_asm51_name(q[2])) {
+            step_over_register(2);
+            return {Class::AtRi, 0, false, static_cast<uint16_t>(q[1] - '0')};
+        }
+        const Symbol* alias = register_alias();
+        if (alias && alias->value <= 1) return {Class::AtRi, 0, false, alias->value};
+        if (alias) {
+            report_error("'%s' is no pointer register: only R0 and R1 follow '@'",
+                         alias->name.c_str());
+            return {};
+        }
+        set_position(at);
+        break;
+    }
+    case 'A':
+    case 'a':
+        if (ends_asm51_name(p[1])) {
+            step_over_register(1);
+            return {Class::A, 0, false};
+        }
+        break;
+    case 'C':
+    case 'c':
+        if (ends_asm51_name(p[1])) {
+            step_over_register(1);
+            return {Class::C, 0, false};
+        }
+        break;
+    case 'D':
+    case 'd':
+        if (is_dptr(p)) {
+            step_over_register(4);
+            return {Class::Dptr, 0, false};
+        }
+        break;
+    case 'R':
+    case 'r':
+        if (p[1] >= '0' && p[1] <= '7' && ends_asm51_name(p[2])) {
+            step_over_register(2);
+            return {Class::Rn, 0, false, static_cast<uint16_t>(p[1] - '0')};
+        }
+        break;
+    default:
+        break;
+    }
+    if (is_letter(static_cast<unsigned char>(c)) || c == '_') {
+        if (const Symbol* alias = register_alias()) {
+            if (alias->value == REGISTER_A) return {Class::A, 0, false};
+            return {Class::Rn, 0, false, alias->value};
+        }
+    }
+    uint16_t value = evaluate_expression();
+    return {expression_is_bit() ? Class::Bit : Class::Direct, value, true};
+}
+
+template <Dialect D>
+Operands parse_operands_of()
 {
     Operands result;
-    Operand first = classify_operand();
+    Operand first = D == Dialect::Asm51 ? classify_operand_asm51() : classify_operand();
     Operand second;
-    if (next_char() == ',') second = classify_operand();
+    // ASM51 allows blanks before the comma after a register too.
+    if constexpr (D == Dialect::Asm51) skip_operand_blanks();
+    if (next_char() == ',')
+        second = D == Dialect::Asm51 ? classify_operand_asm51() : classify_operand();
+    if constexpr (D == Dialect::Asm51) {
+        // Beside the carry a plain number or constant is a bit address:
+        // MOV C,17H, MOV 17H,C, ANL C,/20H.
+        if (first.cls == Class::C && second.cls == Class::Direct) second.cls = Class::Bit;
+        if (first.cls == Class::Direct && second.cls == Class::C) first.cls = Class::Bit;
+    }
     result.first = first.cls;
     result.second = second.cls;
     // The last register operand read gives the register number.
@@ -175,6 +301,18 @@ Operands parse_operands()
         result.value1 = second.value;
     if (second.has_value) result.value2 = second.value;
     return result;
+}
+
+}  // namespace
+
+std::string_view operand_class_name(OperandClass cls)
+{
+    return CLASS_NAMES[static_cast<size_t>(cls)];
+}
+
+Operands parse_operands()
+{
+    return asm51_mode() ? parse_operands_of<Dialect::Asm51>() : parse_operands_of<Dialect::Koral>();
 }
 
 const OpcodeEntry* select_entry(const OpcodeRow& row, const Operands& operands)

@@ -6,9 +6,12 @@
 #include "asm/encoder.h"
 #include "asm/instruction_set.h"
 #include "asm/operands.h"
+#include "directives/asm51.h"
 #include "directives/directives.h"
 #include "directives/handlers.h"
 #include "directives/segments.h"
+#include "lex/comments.h"
+#include "lex/dialect.h"
 #include "lex/expression.h"
 #include "lex/tokenizer.h"
 #include "listing/diagnostics.h"
@@ -20,6 +23,12 @@
 namespace koral {
 
 namespace {
+
+bool is_name_start(std::string_view word)
+{
+    const int c = static_cast<unsigned char>(word[0]);
+    return is_letter(c) || c == '_';
+}
 
 bool is_comment_or_empty(std::string_view word)
 {
@@ -36,7 +45,7 @@ bool is_segment_directive(const Symbol* symbol)
     if (!symbol || symbol->type != SymbolType::Psudoop) return false;
     const DirectiveHandler run = symbol->handler.run;
     return run == directive_org || run == directive_cseg || run == directive_dseg ||
-           run == directive_seg;
+           run == directive_seg || is_asm51_segment_directive(run);
 }
 
 // A label on ORG, CSEG, DSEG, SEG or ASEG is moved by the directive, so in
@@ -60,17 +69,28 @@ struct LabelStep {
     uint16_t pass1_value = 0;
 };
 
-// Steps over a label at the start of the statement and defines or checks it.
-// The statement word is the next word when a label was consumed; when it
-// is the first word itself, its symbol is known and need not be looked up
-// again.
-LabelStep handle_label(std::string_view word, bool column1, int pass)
+// Steps over a label at the start of the statement and defines or checks it;
+// symbol is the first word's, as the caller looked it up. The statement
+// word is the next word when a label was consumed; when it is the first
+// word itself, its symbol is known and need not be looked up again.
+// ASM51: an indented name is a label when a colon follows it or a
+// directive that defines its label (EQU, DATA, MACRO, ...). Peeks only.
+bool indented_name_is_label()
+{
+    if (skip_blanks() == ':') return true;
+    mark_position();
+    const bool defines = defines_its_label(symbol_lookup(readword()));
+    reset_to_mark();
+    return defines;
+}
+
+template <Dialect D>
+LabelStep handle_label(std::string_view word, Symbol* symbol, bool column1, int pass)
 {
     LabelStep step;
     step.word = word;
     const uint16_t location = location_counter();
     const uint16_t located = located_flags(segment_table.current_segment);
-    Symbol* symbol = symbol_lookup(word);
     if (symbol && symbol->type == SymbolType::Label) {
         if ((symbol->flags & FLAG_LOCATED) && symbol->value != location) {
             if (pass == 1) {
@@ -99,17 +119,35 @@ LabelStep handle_label(std::string_view word, bool column1, int pass)
         step.word = readword();
         return step;
     }
+    if constexpr (D == Dialect::Asm51) {
+        // A register name given by EQU or SET is defined again on its line.
+        if (symbol && symbol->type == SymbolType::Register && indented_name_is_label()) {
+            step.label = symbol;
+            step.word = readword();
+            return step;
+        }
+    }
     if (symbol) {
         step.known = symbol;
         return step;
     }
-    if (column1) {
+    bool is_label = column1;
+    if constexpr (D == Dialect::Asm51) {
+        if (!is_label && is_name_start(word)) is_label = indented_name_is_label();
+    }
+    if (is_label) {
         Symbol* label = symbol_insert(word, SymbolType::Label, location);
         if (label) label->flags |= located;
         step.label = label;
         step.word = readword();
     }
     return step;
+}
+
+// Kept out of the default language's statement path.
+LabelStep asm51_label(std::string_view word, Symbol* symbol, bool column1, int pass)
+{
+    return handle_label<Dialect::Asm51>(word, symbol, column1, pass);
 }
 
 // A one-byte instruction: any operand text is ignored.
@@ -172,6 +210,9 @@ void assemble_mnemonic(int pass, const Symbol* symbol, uint32_t line_number,
 
 // An unknown statement word joined with the following operand text may name
 // an instruction form of fixed operand text, such as MOVC A,@A+DPTR.
+// In ASM51 the operand text may hold blanks anywhere (MOVC A, @A + DPTR):
+// they are left out of the joined name.
+template <Dialect D>
 void two_word_attempt(int pass, std::string_view first, uint32_t line_number,
                       std::string_view text)
 {
@@ -181,11 +222,26 @@ void two_word_attempt(int pass, std::string_view first, uint32_t line_number,
     size_t second_start = joined.size();
     const char* rest = unread_text();
     size_t n = 0;
-    for (;; ++n) {
-        const auto c = static_cast<unsigned char>(rest[n]);
-        if (c == 0 || c == '\n' || is_blank(c) || c == '#' || c == ';') break;
+    if constexpr (D == Dialect::Asm51) {
+        // The runs between blanks, appended a run at a time.
+        for (;;) {
+            size_t run = n;
+            for (;; ++n) {
+                const auto c = static_cast<unsigned char>(rest[n]);
+                if (c == 0 || c == '\n' || is_blank(c) || c == '#' || c == ';') break;
+            }
+            joined.append(rest + run, n - run);
+            while (is_blank(static_cast<unsigned char>(rest[n])) && rest[n] != '\n') ++n;
+            const auto c = static_cast<unsigned char>(rest[n]);
+            if (c == 0 || c == '\n' || c == '#' || c == ';') break;
+        }
+    } else {
+        for (;; ++n) {
+            const auto c = static_cast<unsigned char>(rest[n]);
+            if (c == 0 || c == '\n' || is_blank(c) || c == '#' || c == ';') break;
+        }
+        joined.append(rest, n);
     }
-    joined.append(rest, n);
     advance_over(n);
     std::string_view second = std::string_view(joined).substr(second_start);
     const Symbol* symbol = symbol_lookup(joined);
@@ -205,19 +261,13 @@ void two_word_attempt(int pass, std::string_view first, uint32_t line_number,
     list_line(location, 0, line_number, text);
 }
 
-}  // namespace
-
-// A skipped branch hides such a line; a pending error mark needs the caret
-// position the word reader records, so that line takes the long way.
-bool list_comment_line(const char* line, uint32_t line_number, std::string_view text)
+[[gnu::noinline]] void asm51_two_word_attempt(int pass, std::string_view first,
+                                             uint32_t line_number, std::string_view text)
 {
-    const char* p = line;
-    while (*p != '\n' && is_blank(static_cast<unsigned char>(*p))) ++p;
-    if (*p != ';' && *p != '*' && *p != '\n' && *p != '\0') return false;
-    if (line_has_error()) return false;
-    if (!skipping_lines()) list_line(location_counter(), 0, line_number, text);
-    return true;
+    two_word_attempt<Dialect::Asm51>(pass, first, line_number, text);
 }
+
+}  // namespace
 
 bool line_is_skipped(std::string_view first_word)
 {
@@ -232,10 +282,27 @@ void process_expansion_line(int pass, uint32_t line_number, std::string_view tex
         process_statement(pass, line_number, text);
 }
 
+namespace {
+
+// A control line of ASM51 is listed first, as the listing controls are.
+[[gnu::noinline]] void control_line(int pass, uint32_t line_number, std::string_view text, std::string_view word)
+{
+    set_position(static_cast<size_t>(word.data() - current_text()) + 1);
+    Statement statement{pass, line_number, text, nullptr, location_counter(), {}};
+    list_line(location_counter(), 0, line_number, text);
+    process_controls(statement);
+    start_statement_mark();
+}
+
+}  // namespace
+
+// One body for both languages: the dialect is asked a few times per
+// statement, never per character, and the helpers keep a single caller.
 void process_statement(int pass, uint32_t line_number, std::string_view text)
 {
-    bool column1 = false;
-    skip_blanks(&column1);
+    const bool asm51 = asm51_mode();
+    // list_comment_line has left the tokenizer after the leading blanks.
+    const bool column1 = text_offset() == 0;
     std::string_view word = readword();
     if (line_is_skipped(word)) {
         skip_line();
@@ -246,9 +313,25 @@ void process_statement(int pass, uint32_t line_number, std::string_view text)
         skip_line();
         return;
     }
+    if (asm51 && word[0] == '$') {
+        control_line(pass, line_number, text, word);
+        skip_line();
+        return;
+    }
+    Symbol* first = symbol_lookup(word);
+    if (first && first->type == SymbolType::Mnemonic) {
+        // Most statements: an instruction, which defines no label and needs
+        // no statement context.
+        begin_line_bytes(location_counter());
+        clear_bit_complemented();
+        assemble_mnemonic(pass, first, line_number, text);
+        skip_line();
+        return;
+    }
     // The word points into the line, which stays as it is for the whole
     // statement; a label inserted under it copies the name.
-    LabelStep step = handle_label(word, column1, pass);
+    LabelStep step = asm51 ? asm51_label(word, first, column1, pass)
+                           : handle_label<Dialect::Koral>(word, first, column1, pass);
     word = step.word;
     Statement statement{pass, line_number, text, step.label, location_counter(), {}};
     begin_line_bytes(statement.start);
@@ -264,7 +347,10 @@ void process_statement(int pass, uint32_t line_number, std::string_view text)
     clear_bit_complemented();
     const Symbol* symbol = step.known ? step.known : symbol_lookup(word);
     if (!symbol) {
-        two_word_attempt(pass, word, line_number, text);
+        if (asm51)
+            asm51_two_word_attempt(pass, word, line_number, text);
+        else
+            two_word_attempt<Dialect::Koral>(pass, word, line_number, text);
     } else {
         switch (symbol->type) {
         case SymbolType::Mnemonic:
@@ -291,6 +377,33 @@ void process_statement(int pass, uint32_t line_number, std::string_view text)
         }
     }
     skip_line();
+}
+
+Asm51Line prepare_asm51_line(std::string_view line, std::string& working, uint32_t number)
+{
+    if (source_ended()) {
+        list_line(location_counter(), 0, number, line);
+        return Asm51Line::Done;
+    }
+    return blank_c_comments(line, working) ? Asm51Line::Rewritten : Asm51Line::AsRead;
+}
+
+Asm51FileMarks asm51_enter_file()
+{
+    const Asm51FileMarks outer{source_ended(), inside_block_comment()};
+    set_source_ended(false);
+    set_inside_block_comment(false);
+    return outer;
+}
+
+void asm51_leave_file(Asm51FileMarks outer)
+{
+    if (inside_block_comment()) {
+        report_error("comment not closed at the end of the file");
+        start_statement_mark();
+    }
+    set_source_ended(outer.ended);
+    set_inside_block_comment(outer.in_comment);
 }
 
 }  // namespace koral

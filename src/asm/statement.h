@@ -2,12 +2,21 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "directives/directives.h"
+#include "directives/segments.h"
+#include "lex/tokenizer.h"
+#include "listing/diagnostics.h"
+#include "listing/listing.h"
 
 namespace koral {
 
 // Assembles the line the tokenizer holds (set_text); text is the line as
-// the listing shows it. The caller has tried list_comment_line first.
+// the listing shows it. The caller has tried list_comment_line first, which
+// leaves the tokenizer after the line's leading blanks: a label is a name
+// in the first column, so at the start of the line.
 void process_statement(int pass, uint32_t line_number, std::string_view text);
 
 // One body line of a macro expansion, which the tokenizer holds: a comment
@@ -16,11 +25,43 @@ void process_expansion_line(int pass, uint32_t line_number, std::string_view tex
 
 bool line_is_skipped(std::string_view first_word);
 
+// --asm51: what the line loop does with a line first. After END a line is
+// only listed (Done); a line with C comments is rewritten into working with
+// them blanked (Rewritten); any other line is assembled as read.
+enum class Asm51Line : uint8_t { AsRead, Rewritten, Done };
+Asm51Line prepare_asm51_line(std::string_view line, std::string& working, uint32_t number);
+
+// END and an open "/*" hold for the file being read: an include file starts
+// without either and leaves the including file's as they were.
+struct Asm51FileMarks {
+    bool ended = false;
+    bool in_comment = false;
+};
+Asm51FileMarks asm51_enter_file();
+void asm51_leave_file(Asm51FileMarks outer);
+
 // A comment or blank line is listed at once, without reading words: most
 // lines of a large source are such lines. Asked before a line goes to the
 // statement processor; false when the line is anything else, or needs the
-// statement processor, and then nothing was done.
+// statement processor, and then the tokenizer reads the line from its first
+// character that is not a blank.
 // The line ends at its line feed or a NUL, as the tokenizer reads it.
-bool list_comment_line(const char* line, uint32_t line_number, std::string_view text);
+// A skipped branch hides such a line; a pending error mark needs the caret
+// position the word reader records, so that line takes the long way. Inline:
+// the line loop asks it for every line.
+inline bool list_comment_line(const char* line, uint32_t line_number, std::string_view text)
+{
+    const char* p = line;
+    while (*p != '\n' && is_blank(static_cast<unsigned char>(*p))) ++p;
+    if ((*p != ';' && *p != '*' && *p != '\n' && *p != '\0') || line_has_error()) {
+        // The blanks are behind us: the statement starts where they end.
+        set_text(line);
+        set_position(static_cast<size_t>(p - line));
+        return false;
+    }
+    // Unmarked (the error mark was looked at above), so pass 1 lists nothing.
+    if (!skipping_lines() && rows_listed()) list_line(location_counter(), 0, line_number, text);
+    return true;
+}
 
 }  // namespace koral

@@ -1,11 +1,14 @@
 // DB, DW and DS: bytes and strings, words, reserved or filled storage in the
 // current segment. The location counter advances by the same amount in both
 // passes, so labels after data keep their values; bytes are emitted in pass 2.
+#include <string>
+
 #include "directives/handlers.h"
 #include "directives/segments.h"
 #include "lex/expression.h"
 #include "lex/numbers.h"
 #include "lex/tokenizer.h"
+#include "listing/diagnostics.h"
 #include "output/emit.h"
 
 namespace koral {
@@ -66,6 +69,61 @@ uint16_t define_bytes(Statement& statement)
     return total;
 }
 
+namespace {
+
+// ASM51: the text of a quoted item, a doubled quote standing for one; the
+// reader is just after the opening quote. False when the line ended first.
+bool quoted_text(int quote, std::string& text)
+{
+    for (;;) {
+        int c = next_char();
+        if (c == 0) return false;
+        if (c == quote && next_char() != quote) {
+            unget_char();
+            return true;
+        }
+        text.push_back(static_cast<char>(c));
+    }
+}
+
+}  // namespace
+
+// ASM51's DB: a quoted item that ends the item is a string of bytes, all 8
+// bits kept; one that goes on with an operator ('T'+80H) is an expression.
+uint16_t define_bytes_asm51(Statement& statement)
+{
+    uint16_t total = 0;
+    std::string text;
+    do {
+        uint16_t size = 1;
+        const size_t item_start = reading_position().offset;
+        const int first = next_char();
+        bool is_string = false;
+        if (first == '\'' || first == '"') {
+            text.clear();
+            const bool closed = quoted_text(first, text);
+            const int after = skip_blanks();
+            is_string = after == 0 || after == ',' || after == ';';
+            if (is_string && !closed) report_error("missing closing quote");
+        }
+        if (is_string) {
+            size = static_cast<uint16_t>(text.size());
+            if (statement.pass == EMITTING_PASS)
+                for (uint16_t i = 0; i < size; ++i)
+                    emit_byte(static_cast<uint16_t>(location_counter() + i),
+                              static_cast<uint8_t>(text[i]));
+        } else {
+            set_position(item_start);
+            const uint16_t value = evaluate_expression();
+            if (statement.pass == EMITTING_PASS)
+                emit_byte(location_counter(), static_cast<uint8_t>(value & 0xFF));
+        }
+        location_counter() = static_cast<uint16_t>(location_counter() + size);
+        total = static_cast<uint16_t>(total + size);
+    } while (another_item());
+    return total;
+}
+
 uint16_t define_words(Statement& statement)
 {
     uint16_t total = 0;
@@ -77,6 +135,23 @@ uint16_t define_words(Statement& statement)
             emit_byte(location_counter(), static_cast<uint8_t>(value & 0xFF));
             emit_byte(static_cast<uint16_t>(location_counter() + 1),
                       static_cast<uint8_t>(value >> 8));
+        }
+        location_counter() = static_cast<uint16_t>(location_counter() + 2);
+        total = static_cast<uint16_t>(total + 2);
+    } while (another_item());
+    return total;
+}
+
+// ASM51's words are high byte first, as Intel's object format has them.
+uint16_t define_words_high_first(Statement& statement)
+{
+    uint16_t total = 0;
+    do {
+        const uint16_t value = evaluate_expression();
+        if (statement.pass == EMITTING_PASS) {
+            emit_byte(location_counter(), static_cast<uint8_t>(value >> 8));
+            emit_byte(static_cast<uint16_t>(location_counter() + 1),
+                      static_cast<uint8_t>(value & 0xFF));
         }
         location_counter() = static_cast<uint16_t>(location_counter() + 2);
         total = static_cast<uint16_t>(total + 2);

@@ -4,10 +4,12 @@
 #include <optional>
 #include <string_view>
 
+#include "directives/asm51.h"
 #include "directives/conditional.h"
 #include "directives/handlers.h"
 #include "directives/include.h"
 #include "directives/segments.h"
+#include "lex/dialect.h"
 #include "lex/expression.h"
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
@@ -19,12 +21,21 @@ namespace {
 
 enum class Cases : uint8_t { AsWritten, Both };
 
+// Which language has the row: koral's words that ASM51 does not reserve are
+// plain names there, and some words act as ASM51 has them.
+enum class Use : uint8_t { Always, Koral, Asm51 };
+
 struct DirectiveRow {
     std::string_view name;
     DirectiveClass cls;
     DirectiveHandler handler;
     Cases cases = Cases::Both;
+    Use use = Use::Always;
 };
+
+constexpr auto KORAL = Use::Koral;
+constexpr auto ASM51 = Use::Asm51;
+constexpr auto BOTH = Cases::Both;
 
 constexpr auto LIST_FIRST = DirectiveClass::ListFirst;
 constexpr auto LIST_BYTES = DirectiveClass::ListBytes;
@@ -36,42 +47,49 @@ constexpr auto LIST_NEW_LOCATION = DirectiveClass::ListNewLocation;
 // segment names that precede ORG are entered by register_directives itself.
 constexpr std::array DIRECTIVES = {
     DirectiveRow{"ORG", LIST_FIRST, directive_org},
-    DirectiveRow{"CSEG", LIST_NEW_LOCATION, directive_cseg},
-    DirectiveRow{"DSEG", LIST_NEW_LOCATION, directive_dseg},
-    DirectiveRow{"SEG", LIST_NEW_LOCATION, directive_seg},
-    DirectiveRow{"ASEG", LIST_NEW_LOCATION, directive_seg},
+    DirectiveRow{"CSEG", LIST_NEW_LOCATION, directive_cseg, BOTH, KORAL},
+    DirectiveRow{"CSEG", LIST_NEW_LOCATION, directive_cseg_asm51, BOTH, ASM51},
+    DirectiveRow{"DSEG", LIST_NEW_LOCATION, directive_dseg, BOTH, KORAL},
+    DirectiveRow{"DSEG", LIST_NEW_LOCATION, directive_dseg_asm51, BOTH, ASM51},
+    DirectiveRow{"SEG", LIST_NEW_LOCATION, directive_seg, BOTH, KORAL},
+    DirectiveRow{"ASEG", LIST_NEW_LOCATION, directive_seg, BOTH, KORAL},
     DirectiveRow{"=", LIST_VALUE, directive_equ, Cases::AsWritten},
-    DirectiveRow{"EQU", LIST_VALUE, directive_equ},
+    DirectiveRow{"EQU", LIST_VALUE, directive_equ, BOTH, KORAL},
+    DirectiveRow{"EQU", LIST_VALUE, directive_equ_asm51, BOTH, ASM51},
     DirectiveRow{"DATA", LIST_VALUE, directive_data},
-    DirectiveRow{"SET", LIST_VALUE, directive_set},
+    DirectiveRow{"SET", LIST_VALUE, directive_set, BOTH, KORAL},
+    DirectiveRow{"SET", LIST_VALUE, directive_set_asm51, BOTH, ASM51},
     DirectiveRow{"BIT", LIST_VALUE, directive_bit},
-    DirectiveRow{"DB", LIST_BYTES, define_bytes},
-    DirectiveRow{"DW", LIST_BYTES, define_words},
+    DirectiveRow{"DB", LIST_BYTES, define_bytes, BOTH, KORAL},
+    DirectiveRow{"DB", LIST_BYTES, define_bytes_asm51, BOTH, ASM51},
+    DirectiveRow{"DW", LIST_BYTES, define_words, BOTH, KORAL},
+    DirectiveRow{"DW", LIST_BYTES, define_words_high_first, BOTH, ASM51},
     DirectiveRow{"DS", LIST_BYTES, define_storage},
-    DirectiveRow{"END", LIST_FIRST, no_action},
+    DirectiveRow{"END", LIST_FIRST, no_action, BOTH, KORAL},
+    DirectiveRow{"END", LIST_FIRST, directive_end_asm51, BOTH, ASM51},
     DirectiveRow{"$INTEL", LIST_FIRST, directive_intel},
     DirectiveRow{"$MACROFILE", LIST_FIRST, directive_macrofile},
-    DirectiveRow{"DEBUG", LIST_FIRST, directive_debug},
-    DirectiveRow{"XREF", LIST_FIRST, directive_xref},
-    DirectiveRow{"GEN", LIST_FIRST, directive_gen},
-    DirectiveRow{"NOGEN", LIST_FIRST, directive_nogen},
-    DirectiveRow{"TITLE", LIST_FIRST, directive_title},
-    DirectiveRow{"PAGELENGTH", LIST_FIRST, directive_pagelength},
-    DirectiveRow{"PAGEWIDTH", LIST_FIRST, directive_pagewidth},
-    DirectiveRow{"PAGE", LIST_FIRST, directive_page},
-    DirectiveRow{"EJECT", LIST_FIRST, directive_eject},
-    DirectiveRow{"EJE", LIST_FIRST, directive_eject},
-    DirectiveRow{"LIST", LIST_FIRST, directive_list},
-    DirectiveRow{"NOLIST", LIST_FIRST, directive_nolist},
+    DirectiveRow{"DEBUG", LIST_FIRST, directive_debug, BOTH, KORAL},
+    DirectiveRow{"XREF", LIST_FIRST, directive_xref, BOTH, KORAL},
+    DirectiveRow{"GEN", LIST_FIRST, directive_gen, BOTH, KORAL},
+    DirectiveRow{"NOGEN", LIST_FIRST, directive_nogen, BOTH, KORAL},
+    DirectiveRow{"TITLE", LIST_FIRST, directive_title, BOTH, KORAL},
+    DirectiveRow{"PAGELENGTH", LIST_FIRST, directive_pagelength, BOTH, KORAL},
+    DirectiveRow{"PAGEWIDTH", LIST_FIRST, directive_pagewidth, BOTH, KORAL},
+    DirectiveRow{"PAGE", LIST_FIRST, directive_page, BOTH, KORAL},
+    DirectiveRow{"EJECT", LIST_FIRST, directive_eject, BOTH, KORAL},
+    DirectiveRow{"EJE", LIST_FIRST, directive_eject, BOTH, KORAL},
+    DirectiveRow{"LIST", LIST_FIRST, directive_list, BOTH, KORAL},
+    DirectiveRow{"NOLIST", LIST_FIRST, directive_nolist, BOTH, KORAL},
     DirectiveRow{"INCLUDE", LIST_FIRST, directive_include},
-    DirectiveRow{"PRINT", LIST_FIRST, directive_print},
-    DirectiveRow{"OBJECT", LIST_FIRST, directive_object},
-    DirectiveRow{"SYMBOLS", LIST_FIRST, directive_symbols},
-    DirectiveRow{"FILLBYTE", LIST_FIRST, directive_fillbyte},
-    DirectiveRow{"BASE", LIST_FIRST, directive_base},
-    DirectiveRow{"DEFINE", LIST_FIRST, directive_define},
-    DirectiveRow{"UNDEF", LIST_FIRST, directive_undef},
-    DirectiveRow{"DUPSYM", LIST_FIRST, directive_dupsym},
+    DirectiveRow{"PRINT", LIST_FIRST, directive_print, BOTH, KORAL},
+    DirectiveRow{"OBJECT", LIST_FIRST, directive_object, BOTH, KORAL},
+    DirectiveRow{"SYMBOLS", LIST_FIRST, directive_symbols, BOTH, KORAL},
+    DirectiveRow{"FILLBYTE", LIST_FIRST, directive_fillbyte, BOTH, KORAL},
+    DirectiveRow{"BASE", LIST_FIRST, directive_base, BOTH, KORAL},
+    DirectiveRow{"DEFINE", LIST_FIRST, directive_define, BOTH, KORAL},
+    DirectiveRow{"UNDEF", LIST_FIRST, directive_undef, BOTH, KORAL},
+    DirectiveRow{"DUPSYM", LIST_FIRST, directive_dupsym, BOTH, KORAL},
     DirectiveRow{"MACRO", LIST_FIRST, directive_macro},
     DirectiveRow{"ENDM", LIST_FIRST, directive_endm},
     DirectiveRow{"IF", LIST_FIRST, directive_if},
@@ -80,6 +98,20 @@ constexpr std::array DIRECTIVES = {
     DirectiveRow{"ELSE", LIST_FIRST, directive_else},
     DirectiveRow{"ELSEIF", LIST_FIRST, directive_elseif},
     DirectiveRow{"ENDIF", LIST_FIRST, directive_endif},
+    // ASM51's own words.
+    DirectiveRow{"IDATA", LIST_VALUE, directive_idata, BOTH, ASM51},
+    DirectiveRow{"XDATA", LIST_VALUE, directive_xdata, BOTH, ASM51},
+    DirectiveRow{"CODE", LIST_VALUE, directive_code, BOTH, ASM51},
+    DirectiveRow{"XSEG", LIST_NEW_LOCATION, directive_xseg, BOTH, ASM51},
+    DirectiveRow{"ISEG", LIST_NEW_LOCATION, directive_iseg, BOTH, ASM51},
+    DirectiveRow{"BSEG", LIST_NEW_LOCATION, directive_bseg, BOTH, ASM51},
+    DirectiveRow{"DBIT", LIST_BYTES, directive_dbit, BOTH, ASM51},
+    DirectiveRow{"USING", LIST_FIRST, directive_using, BOTH, ASM51},
+    DirectiveRow{"NAME", LIST_FIRST, directive_accepted, BOTH, ASM51},
+    DirectiveRow{"PUBLIC", LIST_FIRST, directive_accepted, BOTH, ASM51},
+    DirectiveRow{"EXTRN", LIST_FIRST, directive_relocatable, BOTH, ASM51},
+    DirectiveRow{"SEGMENT", LIST_FIRST, directive_relocatable, BOTH, ASM51},
+    DirectiveRow{"RSEG", LIST_FIRST, directive_relocatable, BOTH, ASM51},
 };
 
 // The Intel-style spellings; each shares the handler of its plain form.
@@ -101,6 +133,7 @@ constexpr std::array DOLLAR_FORMS = {
 
 void register_row(const DirectiveRow& row)
 {
+    if (row.use == (asm51_mode() ? Use::Koral : Use::Asm51)) return;
     const auto value = static_cast<uint16_t>(row.cls);
     if (row.cases == Cases::Both)
         symbol_insert_keyword(row.name, SymbolType::Psudoop, value, row.handler);
@@ -128,6 +161,7 @@ void register_directives()
     register_segment_name("_CODE", 0);
     register_segment_name("_DATA", 1);
     for (const DirectiveRow& row : DIRECTIVES) register_row(row);
+    if (asm51_mode()) register_asm51_segments();
 }
 
 void register_dollar_forms()
@@ -175,6 +209,7 @@ void dispatch_directive(const Symbol* symbol, Statement& statement,
 
 void directives_start_pass()
 {
+    if (asm51_mode()) asm51_start_pass();
     reset_conditional();
     reset_include_counters();
 }

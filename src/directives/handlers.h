@@ -80,6 +80,28 @@ uint16_t directive_dupsym(Statement& statement);
 uint16_t directive_macro(Statement& statement);
 uint16_t directive_endm(Statement& statement);
 
+// The ASM51 dialect (--asm51; directives/asm51.cpp, controls in
+// directives/asm51_controls.cpp).
+uint16_t directive_equ_asm51(Statement& statement);
+uint16_t directive_set_asm51(Statement& statement);
+uint16_t directive_idata(Statement& statement);
+uint16_t directive_xdata(Statement& statement);
+uint16_t directive_code(Statement& statement);
+uint16_t directive_cseg_asm51(Statement& statement);
+uint16_t directive_dseg_asm51(Statement& statement);
+uint16_t directive_xseg(Statement& statement);
+uint16_t directive_iseg(Statement& statement);
+uint16_t directive_bseg(Statement& statement);
+uint16_t directive_dbit(Statement& statement);
+uint16_t directive_using(Statement& statement);
+uint16_t directive_accepted(Statement& statement);     // NAME, PUBLIC
+uint16_t directive_relocatable(Statement& statement);  // EXTRN, SEGMENT, RSEG
+uint16_t directive_end_asm51(Statement& statement);
+uint16_t define_words_high_first(Statement& statement);
+uint16_t define_bytes_asm51(Statement& statement);
+// A line beginning with '$': one or more controls.
+void process_controls(Statement& statement);
+
 // The generic JMP and CALL choose their short or long form (asm/encoder.cpp);
 // the result is the instruction's length.
 uint16_t assemble_jmp(Statement& statement);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "directives/include.h"
+#include "lex/dialect.h"
 #include "lex/expression.h"
 #include "lex/tokenizer.h"
 #include "listing/diagnostics.h"
@@ -224,6 +225,8 @@ constexpr LongOption LONG_OPTIONS[] = {
      set_diagnostics},
     {"define", "NAME[=VALUE]", "constant NAME = VALUE (default 1) for the source",
      add_define},
+    {"asm51", "", "read the Intel ASM51 dialect (see ASM51 compatibility mode)",
+     [](std::string_view) { set_dialect(Dialect::Asm51); }},
 };
 
 void write_usage(bool pause)

@@ -1,13 +1,17 @@
 #include "driver/passes.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "asm/statement.h"
+#include "directives/asm51.h"
 #include "directives/directives.h"
 #include "directives/segments.h"
 #include "driver/options.h"
+#include "lex/comments.h"
+#include "lex/dialect.h"
 #include "lex/expression.h"
 #include "lex/source_file.h"
 #include "lex/tokenizer.h"
@@ -48,25 +52,55 @@ void end_pass()
     start_statement_mark();
 }
 
-// One line: text substitution when any DEFINE exists (on a copy: the
-// listing shows the line as read), then the macro recorder or the
-// statement processor.
-void process_line(std::string_view line, std::string& working, int pass, uint32_t number)
+// One line: ASM51's C comments blanked and the text substituted when any
+// DEFINE exists (on a copy: the listing shows the line as read), then the
+// macro recorder or the statement processor.
+[[gnu::noinline]] void process_line_general(std::string_view line, std::string& working, int pass,
+                                            uint32_t number)
 {
     const char* words = line.data();  // what the tokenizer reads
     std::string_view text = line;     // what the listing shows
+    if (asm51_mode()) {
+        switch (prepare_asm51_line(line, working, number)) {
+        case Asm51Line::Done: return;
+        case Asm51Line::Rewritten:
+            words = working.c_str();
+            if (recording_macro()) text = working;
+            break;
+        case Asm51Line::AsRead: break;
+        }
+    }
     if (definitions_present) {
         working.assign(line);
         substitute_definitions(working);
         words = working.c_str();
         if (recording_macro()) text = working;
     }
-    if (!recording_macro() && list_comment_line(words, number, text)) return;
-    set_text(words);
-    if (recording_macro())
+    if (recording_macro()) {
+        set_text(words);
         record_macro_line(pass, number, text);
-    else
-        process_statement(pass, number, text);
+        return;
+    }
+    if (!list_comment_line(words, number, text)) process_statement(pass, number, text);
+}
+
+// Most lines need none of that: a comment or blank line is listed as it
+// is (after ';' a line opens no C comment), and a statement without '/'
+// has no C comment to blank.
+void process_line(std::string_view line, std::string& working, int pass, uint32_t number)
+{
+    const bool asm51 = asm51_mode();
+    if (definitions_present || recording_macro() ||
+        (asm51 && (source_ended() || inside_block_comment()))) {
+        process_line_general(line, working, pass, number);
+        return;
+    }
+    if (list_comment_line(line.data(), number, line)) return;
+    if (asm51 && std::memchr(line.data() + text_offset(), '/', line.size() - text_offset())) {
+        process_line_general(line, working, pass, number);
+        return;
+    }
+    process_statement(pass, number, line);
 }
 
 // A source that fails while being read cannot be assembled: the run ends
@@ -91,12 +125,15 @@ void read_source_lines(SourceFile& source, int pass)
     std::string_view line;
     uint32_t number = 0;
     source.rewind();
+    const bool asm51 = asm51_mode();
+    const Asm51FileMarks outer = asm51 ? asm51_enter_file() : Asm51FileMarks{};
     while (source.read_line(storage, line)) {
         set_source_line(++number);
         // The rest of the line was dropped; it is never taken as more lines.
         if (source.line_cut()) report_error("line too long");
         process_line(line, working, pass, number);
     }
+    if (asm51) asm51_leave_file(outer);
 }
 
 void run_passes(SourceFile& source)

@@ -14,6 +14,7 @@
 #include "driver/depfile.h"
 #include "driver/options.h"
 #include "driver/passes.h"
+#include "lex/dialect.h"
 #include "lex/expression.h"
 #include "lex/numbers.h"
 #include "lex/source_file.h"
@@ -85,7 +86,8 @@ void register_builtin_names(const char* argv0)
     load_instruction_set(argv0);
     register_operators();
     register_directives();
-    register_character_names();
+    // ASM51 leaves the control-character and truth names to the source.
+    if (!asm51_mode()) register_character_names();
     register_register_names();
     symbol_insert_keyword("JMP", SymbolType::Psudoop,
                           static_cast<uint16_t>(DirectiveClass::ListBytes), assemble_jmp);
@@ -109,6 +111,8 @@ bool is_long_option(std::string_view argument)
 void reset_assembler()
 {
     options = Options{};
+    set_dialect(Dialect::Koral);
+    set_symbol_case_folding(false);
     reset_symbol_table();
     reset_diagnostics();
     reset_listing();
@@ -158,6 +162,7 @@ int run_assembler(int argc, char** argv)
     configure_listing(listing);
     configure_object_output(options.object);
 
+    set_symbol_case_folding(asm51_mode());
     register_builtin_names(argc > 0 ? argv[0] : nullptr);
     apply_command_line_defines();
 

@@ -1,5 +1,6 @@
 #include "lex/expression.h"
 
+#include "lex/dialect.h"
 #include "lex/numbers.h"
 #include "lex/tokenizer.h"
 #include "listing/diagnostics.h"
@@ -68,6 +69,9 @@ uint16_t op_bit(uint16_t a, uint16_t b)
     evaluator.bit_result = true;
     if (a >= 0x20 && a <= 0x2F) return static_cast<uint16_t>((a - 0x20) * 8 + b);
     if (a >= 0x80 && a <= 0xF0 && a % 8 == 0) return static_cast<uint16_t>(a + b);
+    // In pass 1 a base not defined yet (FLAGS.1 above FLAGS EQU 20H) has no
+    // address to check; pass 2 checks it with its value.
+    if (!evaluator.final_pass && evaluator.undefined_used) return 0;
     report_error("Invalid Bit address");
     return 0;
 }
@@ -113,38 +117,75 @@ uint16_t op_mod(uint16_t a, uint16_t b)
     return a % b;
 }
 
+// The precedence is the symbol's value, so the dialect's table is chosen
+// once, when the operators are registered. ASM51 binds OR with XOR, all
+// comparisons alike, and the shifts with the multiplications; the symbol
+// forms take the level of their word forms.
 struct OperatorDef {
     std::string_view name;
     uint16_t precedence;
+    uint16_t asm51_precedence;
     OperatorHandler handler;
 };
 
+// Unary NOT of ASM51 binds looser than the comparisons, tighter than AND.
+constexpr uint16_t ASM51_NOT_OPERAND_PRECEDENCE = 8;
+
 constexpr OperatorDef SYMBOL_OPERATORS[] = {
-    {".", 1, op_bit},   {"||", 2, op_logical_or}, {"&&", 3, op_logical_and},
-    {"|", 4, op_or},    {"^", 5, op_xor},         {"&", 6, op_and},
-    {"==", 7, op_eq},   {"!=", 7, op_ne},         {"<", 8, op_lt},
-    {"<=", 8, op_le},   {">", 8, op_gt},          {">=", 8, op_ge},
-    {"<<", 9, op_shl},  {">>", 9, op_shr},        {"+", 10, op_add},
-    {"-", 10, op_sub},  {"*", 11, op_mul},        {"/", 11, op_div},
-    {"%", 11, op_mod},
+    {".", 1, 1, op_bit},   {"||", 2, 2, op_logical_or}, {"&&", 3, 3, op_logical_and},
+    {"|", 4, 4, op_or},    {"^", 5, 4, op_xor},         {"&", 6, 6, op_and},
+    {"==", 7, 8, op_eq},   {"!=", 7, 8, op_ne},         {"<", 8, 8, op_lt},
+    {"<=", 8, 8, op_le},   {">", 8, 8, op_gt},          {">=", 8, 8, op_ge},
+    {"<<", 9, 11, op_shl}, {">>", 9, 11, op_shr},       {"+", 10, 10, op_add},
+    {"-", 10, 10, op_sub}, {"*", 11, 11, op_mul},       {"/", 11, 11, op_div},
+    {"%", 11, 11, op_mod},
 };
 
 constexpr OperatorDef WORD_OPERATORS[] = {
-    {"OR", 4, op_or},  {"XOR", 5, op_xor}, {"AND", 6, op_and}, {"EQ", 7, op_eq},
-    {"NE", 7, op_ne},  {"LT", 8, op_lt},   {"LE", 8, op_le},   {"GT", 8, op_gt},
-    {"GE", 8, op_ge},  {"SHR", 9, op_shr}, {"SHL", 9, op_shl}, {"DIV", 11, op_div},
-    {"MOD", 11, op_mod},
+    {"OR", 4, 4, op_or},    {"XOR", 5, 4, op_xor},   {"AND", 6, 6, op_and},
+    {"EQ", 7, 8, op_eq},    {"NE", 7, 8, op_ne},     {"LT", 8, 8, op_lt},
+    {"LE", 8, 8, op_le},    {"GT", 8, 8, op_gt},     {"GE", 8, 8, op_ge},
+    {"SHR", 9, 11, op_shr}, {"SHL", 9, 11, op_shl},  {"DIV", 11, 11, op_div},
+    {"MOD", 11, 11, op_mod},
 };
 
-uint16_t read_term();
+uint16_t precedence_of(const OperatorDef& op)
+{
+    return asm51_mode() ? op.asm51_precedence : op.precedence;
+}
+
+// The evaluator is instantiated once per dialect; evaluate_expression picks
+// the instance, so the default language pays nothing for ASM51's forms.
+// A term normally leaves the operator after it unread; ASM51's NOT reads
+// its whole operand, operators included, and says so through operator_read.
+template <Dialect D>
+uint16_t read_term(bool& operator_read);
+template <Dialect D>
 uint16_t climb(uint16_t left, uint16_t min_precedence);
 
+Symbol* operator_named(std::string_view name)
+{
+    Symbol* symbol = symbol_lookup(name);
+    return symbol && symbol->type == SymbolType::Operator ? symbol : nullptr;
+}
+
+template <Dialect D>
 Symbol* read_operator()
 {
     if (nesting.abandoned) return nullptr;
     int c = skip_blanks();
     if (c == 0 || c == ',' || c == ';' || c == ')') return nullptr;
     std::string_view word = readword();
+    if constexpr (D == Dialect::Asm51) {
+        // ASM51 writes equality "=" and inequality "<>".
+        if (word == "=") {
+            if (Symbol* eq = operator_named("==")) return eq;
+        } else if (word == "<" && skip_blanks() == '>') {
+            next_char();
+            skip_blanks();
+            if (Symbol* ne = operator_named("!=")) return ne;
+        }
+    }
     Symbol* symbol = symbol_lookup(word);
     if (!symbol) {
         report_error("String '%.*s' found where Operator expected", int(word.size()), word.data());
@@ -160,14 +201,16 @@ Symbol* read_operator()
 }
 
 // A term and every operator binding tighter than min_precedence after it.
+template <Dialect D>
 uint16_t climb(uint16_t left, uint16_t min_precedence)
 {
     while (pending_operator && pending_operator->value >= min_precedence) {
         Symbol* op = pending_operator;
-        uint16_t right = read_term();
-        pending_operator = read_operator();
+        bool operator_read = false;
+        uint16_t right = read_term<D>(operator_read);
+        if (D == Dialect::Koral || !operator_read) pending_operator = read_operator<D>();
         while (pending_operator && pending_operator->value > op->value)
-            right = climb(right, static_cast<uint16_t>(op->value + 1));
+            right = climb<D>(right, static_cast<uint16_t>(op->value + 1));
         // An abandoned operand is no value: applying it could only add
         // messages (a division by zero, an invalid bit).
         if (nesting.abandoned) return 0;
@@ -176,11 +219,13 @@ uint16_t climb(uint16_t left, uint16_t min_precedence)
     return left;
 }
 
+template <Dialect D>
 uint16_t inner_expression()
 {
-    uint16_t left = read_term();
-    pending_operator = read_operator();
-    return climb(left, 1);
+    bool operator_read = false;
+    uint16_t left = read_term<D>(operator_read);
+    if (D == Dialect::Koral || !operator_read) pending_operator = read_operator<D>();
+    return climb<D>(left, 1);
 }
 
 uint16_t character_constant()
@@ -198,6 +243,36 @@ uint16_t character_constant()
     if (next_char() != '\'') unget_char();
     // Characters are signed bytes: 0x80-0xFF give 0xFF80-0xFFFF.
     return static_cast<uint16_t>(static_cast<int8_t>(static_cast<uint8_t>(c)));
+}
+
+// ASM51: a quoted text of one or two characters is their value, the first
+// one the high byte; a doubled quote stands for one. The text is read from
+// just after the opening quote, blanks included.
+uint16_t quoted_value(std::string_view quote)
+{
+    const char delimiter = quote[0];
+    set_position(static_cast<size_t>(quote.data() - current_text()) + 1);
+    unsigned value = 0;
+    size_t length = 0;
+    for (;;) {
+        int c = next_char();
+        if (c == 0) {
+            report_error("missing closing quote");
+            unget_char();
+            break;
+        }
+        if (c == delimiter) {
+            if (next_char() != delimiter) {
+                unget_char();
+                break;
+            }
+        }
+        value = (value << 8 | static_cast<unsigned>(c)) & 0xFFFF;
+        ++length;
+    }
+    if (length == 0) report_error("Value or Expression expected");
+    if (length > 2) report_error("string too long in expression");
+    return static_cast<uint16_t>(value);
 }
 
 uint16_t name_term(std::string_view word)
@@ -230,17 +305,52 @@ uint16_t name_term(std::string_view word)
     }
 }
 
+// Upper-case comparison for the unary words of ASM51, written in any case.
+bool is_word_folded(std::string_view word, std::string_view upper)
+{
+    if (word.size() != upper.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        char c = word[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != upper[i]) return false;
+    }
+    return true;
+}
+
+enum class Unary : uint8_t { None, Not, High, Low };
+
+template <Dialect D>
+Unary unary_word(std::string_view word)
+{
+    if constexpr (D == Dialect::Asm51) {
+        if (word.size() == 3) {
+            if (is_word_folded(word, "NOT")) return Unary::Not;
+            if (is_word_folded(word, "LOW")) return Unary::Low;
+        } else if (word.size() == 4 && is_word_folded(word, "HIGH")) {
+            return Unary::High;
+        }
+        return Unary::None;
+    } else {
+        if (word == "not" || word == "NOT") return Unary::Not;
+        if (word == "HIGH") return Unary::High;
+        if (word == "LOW") return Unary::Low;
+        return Unary::None;
+    }
+}
+
 // The term after a unary operator.
-uint16_t unary_operand()
+template <Dialect D>
+uint16_t unary_operand(bool& operator_read)
 {
     if (nesting.unary >= MAX_NESTING) return abandon_expression(nesting.brackets);
     ++nesting.unary;
-    uint16_t value = read_term();
+    uint16_t value = read_term<D>(operator_read);
     --nesting.unary;
     return value;
 }
 
-uint16_t read_term()
+template <Dialect D>
+uint16_t read_term(bool& operator_read)
 {
     std::string_view word = readword();
     if (word.empty() || word[0] == ';') {
@@ -255,20 +365,35 @@ uint16_t read_term()
     // operators begins with a digit.
     if (is_digit(static_cast<unsigned char>(word[0]))) return parse_number(word);
     // Names are the next most common: only those spelled like a unary
-    // operator need the comparisons below.
+    // operator need the comparisons below (in ASM51 in either case).
     const char lead = word[0];
     if (is_letter(static_cast<unsigned char>(lead)) && lead != 'n' && lead != 'N' &&
-        lead != 'H' && lead != 'L')
-        return name_term(word);
-    if (word == "~" || word == "not" || word == "NOT")
-        return static_cast<uint16_t>(~unary_operand());
-    if (word == "-") return static_cast<uint16_t>(-unary_operand());
-    if (word == "HIGH") return static_cast<uint16_t>((unary_operand() >> 8) & 0xFF);
-    if (word == "LOW") return static_cast<uint16_t>(unary_operand() & 0xFF);
+        lead != 'H' && lead != 'L') {
+        if constexpr (D == Dialect::Koral) return name_term(word);
+        if (lead != 'h' && lead != 'l') return name_term(word);
+    }
+    if (word == "~") return static_cast<uint16_t>(~unary_operand<D>(operator_read));
+    if (word == "-") return static_cast<uint16_t>(-unary_operand<D>(operator_read));
+    switch (unary_word<D>(word)) {
+    case Unary::Not:
+        if constexpr (D == Dialect::Asm51) {
+            // NOT applies to everything up to the next AND, OR or XOR.
+            bool inner_read = false;
+            uint16_t operand = unary_operand<D>(inner_read);
+            if (!inner_read) pending_operator = read_operator<D>();
+            operator_read = true;
+            return static_cast<uint16_t>(~climb<D>(operand, ASM51_NOT_OPERAND_PRECEDENCE));
+        } else {
+            return static_cast<uint16_t>(~unary_operand<D>(operator_read));
+        }
+    case Unary::High: return static_cast<uint16_t>((unary_operand<D>(operator_read) >> 8) & 0xFF);
+    case Unary::Low: return static_cast<uint16_t>(unary_operand<D>(operator_read) & 0xFF);
+    case Unary::None: break;
+    }
     if (word == "(") {
         if (nesting.brackets >= MAX_NESTING) return abandon_expression(nesting.brackets + 1);
         ++nesting.brackets;
-        uint16_t value = inner_expression();
+        uint16_t value = inner_expression<D>();
         --nesting.brackets;
         if (nesting.abandoned) return 0;
         std::string_view close = readword();
@@ -283,7 +408,11 @@ uint16_t read_term()
     int first = static_cast<unsigned char>(word[0]);
     if (is_letter(first) || first == '_') return name_term(word);
     if (first == '$') return evaluator.location();
-    if (word == "'") return character_constant();
+    if constexpr (D == Dialect::Asm51) {
+        if (first == '\'' || first == '"') return quoted_value(word);
+    } else {
+        if (word == "'") return character_constant();
+    }
     return parse_number(word);
 }
 
@@ -293,7 +422,8 @@ uint16_t evaluate_expression()
 {
     evaluator.undefined_used = false;
     nesting = Nesting{};
-    uint16_t value = inner_expression();
+    const uint16_t value =
+        asm51_mode() ? inner_expression<Dialect::Asm51>() : inner_expression<Dialect::Koral>();
     return nesting.abandoned ? 0 : value;
 }
 
@@ -342,13 +472,13 @@ void reset_evaluator()
 void register_operators()
 {
     for (const OperatorDef& op : SYMBOL_OPERATORS)
-        symbol_insert(op.name, SymbolType::Operator, op.precedence, op.handler);
+        symbol_insert(op.name, SymbolType::Operator, precedence_of(op), op.handler);
 }
 
 void register_operator_words()
 {
     for (const OperatorDef& op : WORD_OPERATORS)
-        symbol_insert(op.name, SymbolType::Operator, op.precedence, op.handler);
+        symbol_insert(op.name, SymbolType::Operator, precedence_of(op), op.handler);
 }
 
 }  // namespace koral

@@ -446,6 +446,11 @@ void set_listing_pass(int pass)
     listing_pass = pass;
 }
 
+bool rows_listed()
+{
+    return listing_pass != 1;
+}
+
 void listing_start_pass(int pass)
 {
     set_listing_pass(pass);

@@ -60,6 +60,8 @@ void reset_listing();
 // "PASS n" line.
 void listing_start_pass(int pass);
 void set_listing_pass(int pass);
+// Whether this pass writes rows: an unmarked line of pass 1 lists nothing.
+bool rows_listed();
 
 // The statement's rows. count: bytes generated (from LineBytes), 0 for none,
 // -1 for a value row. The text is one line (a line feed only at its end).

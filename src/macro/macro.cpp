@@ -9,6 +9,7 @@
 
 #include "directives/handlers.h"
 #include "directives/segments.h"
+#include "lex/dialect.h"
 #include "lex/tokenizer.h"
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
@@ -136,8 +137,25 @@ const MacroEntry* macro_entry(const Symbol* macro)
     return macro->value < macros.macro_count ? &macros.table[macro->value] : nullptr;
 }
 
+bool same_name_folded(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// In ASM51 parameter names, like every name, are found in any case.
 int find_parameter(const MacroEntry& entry, std::string_view name)
 {
+    if (asm51_mode())
+        return for_each_parameter(entry, [name](std::string_view parameter) {
+            return same_name_folded(parameter, name);
+        });
     return for_each_parameter(entry,
                               [name](std::string_view parameter) { return parameter == name; });
 }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "lex/dialect.h"
 #include "symbols/symbol_table.h"
 
 namespace koral {
@@ -53,6 +54,34 @@ constexpr BitName BIT_NAMES[] = {
     {"IP", "PT0", 1},   {"IP", "PX0", 0},
 };
 
+constexpr NamedValue REGISTERS_8052[] = {
+    {"T2CON", 0xC8}, {"T2MOD", 0xC9}, {"RCAP2L", 0xCA},
+    {"RCAP2H", 0xCB}, {"TL2", 0xCC},  {"TH2", 0xCD},
+};
+
+constexpr NamedValue BITS_8052[] = {
+    {"TF2", 0xCF},   {"EXF2", 0xCE}, {"RCLK", 0xCD}, {"TCLK", 0xCC}, {"EXEN2", 0xCB},
+    {"TR2", 0xCA},   {"C_T2", 0xC9}, {"CP_RL2", 0xC8}, {"ET2", 0xAD}, {"PT2", 0xBD},
+    {"T2", 0x90},    {"T2EX", 0x91},
+};
+
+// A predefined record: never given a value by the source.
+bool is_predefined(const Symbol* symbol)
+{
+    return symbol && symbol->flags == 0 &&
+           (symbol->type == SymbolType::Const || symbol->type == SymbolType::Bit);
+}
+
+void remove_predefined(std::string_view name)
+{
+    if (is_predefined(symbol_lookup(name))) symbol_remove(name, false);
+}
+
+void insert_missing(std::string_view name, SymbolType type, uint16_t value)
+{
+    if (!symbol_lookup(name)) symbol_insert(name, type, value);
+}
+
 }  // namespace
 
 void register_character_names()
@@ -63,7 +92,8 @@ void register_character_names()
 
 void register_register_names()
 {
-    symbol_insert("KORAL", SymbolType::Const, 1);
+    // ASM51 sources may use KORAL as a name; _KORAL still tells koral apart.
+    if (!asm51_mode()) symbol_insert("KORAL", SymbolType::Const, 1);
     symbol_insert_keyword("P0", SymbolType::Const, 0x80);
     // SP is the stack pointer here, not the space character.
     symbol_remove("SP", false);
@@ -74,6 +104,40 @@ void register_register_names()
         auto value = static_cast<uint16_t>(symbol_value_of(entry.reg) + entry.bit);
         symbol_insert_keyword(entry.name, SymbolType::Bit, value);
     }
+}
+
+}  // namespace koral
+
+namespace koral {
+
+void remove_register_names()
+{
+    remove_predefined("P0");
+    remove_predefined("SP");
+    for (const NamedValue& entry : REGISTER_NAMES) remove_predefined(entry.name);
+    for (const BitName& entry : BIT_NAMES) remove_predefined(entry.name);
+}
+
+void restore_register_names()
+{
+    insert_missing("P0", SymbolType::Const, 0x80);
+    insert_missing("SP", SymbolType::Const, 0x81);
+    for (const NamedValue& entry : REGISTER_NAMES)
+        insert_missing(entry.name, SymbolType::Const, entry.value);
+    for (const BitName& entry : BIT_NAMES) {
+        uint16_t base = 0;
+        for (const NamedValue& reg : REGISTER_NAMES)
+            if (reg.name == entry.reg) base = reg.value;
+        insert_missing(entry.name, SymbolType::Bit, static_cast<uint16_t>(base + entry.bit));
+    }
+}
+
+void add_8052_names()
+{
+    restore_register_names();
+    for (const NamedValue& entry : REGISTERS_8052)
+        insert_missing(entry.name, SymbolType::Const, entry.value);
+    for (const NamedValue& entry : BITS_8052) insert_missing(entry.name, SymbolType::Bit, entry.value);
 }
 
 }  // namespace koral

@@ -48,6 +48,9 @@ private:
     std::vector<uint16_t> more_;
 };
 
+// With folding (--asm51) every name is keyed by its upper-case form: the
+// stored names are folded and a folded lookup folds eight bytes at a step,
+// never copying the name. A name written in upper case is found by find.
 class NameIndex {
 public:
     // Most names are shorter than eight bytes: their key is their bytes,
@@ -69,28 +72,55 @@ public:
 
     [[gnu::noinline]] SlotList* find_long(std::string_view name)
     {
-        const Key key = make_key(name);
+        const Key key = make_key<false>(name);
         for (uint32_t i = key.hash & MASK;; i = (i + 1) & MASK) {
             uint32_t e = buckets_[i];
             if (e == 0) return nullptr;
             Entry& entry = entries_[e - 1];
-            if (matches(entry, key, name)) return &entry.slots;
+            if (matches<false>(entry, key, name)) return &entry.slots;
         }
     }
 
+    SlotList* find_folded(std::string_view name)
+    {
+        const size_t n = name.size();
+        if (n < 8) {
+            // As find: a short name's key is its folded bytes.
+            const uint64_t tail = fold_word(load_tail(name.data(), n));
+            const auto hash = static_cast<uint32_t>(((n * MULTIPLIER) ^ tail) * MULTIPLIER >> 32);
+            for (uint32_t i = hash & MASK;; i = (i + 1) & MASK) {
+                uint32_t e = buckets_[i];
+                if (e == 0) return nullptr;
+                Entry& entry = entries_[e - 1];
+                if (entry.key.head == tail && entry.key.length == n) return &entry.slots;
+            }
+        }
+        const Key key = make_key<true>(name);
+        for (uint32_t i = key.hash & MASK;; i = (i + 1) & MASK) {
+            uint32_t e = buckets_[i];
+            if (e == 0) return nullptr;
+            Entry& entry = entries_[e - 1];
+            if (matches<true>(entry, key, name)) return &entry.slots;
+        }
+    }
+
+    template <bool Fold>
     SlotList& find_or_add(std::string_view name)
     {
-        const Key key = make_key(name);
+        const Key key = make_key<Fold>(name);
         uint32_t i = key.hash & MASK;
         for (;; i = (i + 1) & MASK) {
             uint32_t e = buckets_[i];
             if (e == 0) break;
             Entry& entry = entries_[e - 1];
-            if (matches(entry, key, name)) return entry.slots;
+            if (matches<Fold>(entry, key, name)) return entry.slots;
         }
         if (entries_.capacity() == 0) entries_.reserve(INITIAL_ENTRIES);
         buckets_[i] = static_cast<uint32_t>(entries_.size() + 1);
-        entries_.push_back({key, std::string(name), {}});
+        std::string stored(name);
+        if constexpr (Fold)
+            for (char& c : stored) c = fold_char(c);
+        entries_.push_back({key, std::move(stored), {}});
         return entries_.back().slots;
     }
 
@@ -107,12 +137,14 @@ private:
     static constexpr uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ull;
     static constexpr size_t INITIAL_ENTRIES = 1024;  // the built-in names and some
 
-    // The hash, the length and the first eight bytes: most names are no
-    // longer than that, so they compare as two words without a memcmp.
+    // The hash, the length, the first eight bytes and the eight after them:
+    // names are rarely longer than sixteen bytes, so they compare as words
+    // without a memcmp.
     struct Key {
         uint32_t hash;
         uint32_t length;
         uint64_t head;
+        uint64_t rest = 0;
     };
 
     struct Entry {
@@ -121,13 +153,36 @@ private:
         SlotList slots;
     };
 
+    static char fold_char(char c)
+    {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+
+    // The ASCII lower-case letters of eight bytes made upper case.
+    static uint64_t fold_word(uint64_t w)
+    {
+        constexpr uint64_t ONES = 0x0101010101010101ull;
+        const uint64_t low7 = w & (0x7F * ONES);
+        const uint64_t from_a = low7 + (0x80 - 'a') * ONES;      // bit 7: byte >= 'a'
+        const uint64_t past_z = low7 + (0x80 - 'z' - 1) * ONES;  // bit 7: byte > 'z'
+        const uint64_t lower = from_a & ~past_z & ~w & (0x80 * ONES);
+        return w ^ (lower >> 2);
+    }
+
+    template <bool Fold>
     static bool matches(const Entry& entry, const Key& key, std::string_view name)
     {
         if (entry.key.hash != key.hash || entry.key.length != key.length ||
-            entry.key.head != key.head)
+            entry.key.head != key.head || entry.key.rest != key.rest)
             return false;
-        return name.size() <= 8 ||
-               std::memcmp(entry.name.data() + 8, name.data() + 8, name.size() - 8) == 0;
+        if (name.size() <= 16) return true;
+        if constexpr (Fold) {
+            for (size_t i = 16; i < name.size(); ++i)
+                if (entry.name[i] != fold_char(name[i])) return false;
+            return true;
+        } else {
+            return std::memcmp(entry.name.data() + 16, name.data() + 16, name.size() - 16) == 0;
+        }
     }
 
     // The last n < 8 bytes at p as a little-endian word, read with two
@@ -148,24 +203,27 @@ private:
 
     // Eight bytes a step: names are short, and every word of every
     // statement is looked up.
+    template <bool Fold>
     static Key make_key(std::string_view name)
     {
         uint64_t h = name.size() * MULTIPLIER;
         const char* p = name.data();
         size_t n = name.size();
-        uint64_t head = 0;
-        bool first = true;
+        uint64_t words[2] = {0, 0};  // the key's head and rest
+        size_t taken = 0;
         for (; n >= 8; p += 8, n -= 8) {
             uint64_t w;
             std::memcpy(&w, p, 8);
-            if (first) head = w;
-            first = false;
+            if constexpr (Fold) w = fold_word(w);
+            if (taken < 2) words[taken++] = w;
             h = (h ^ w) * MULTIPLIER;
         }
-        const uint64_t tail = load_tail(p, n);
-        if (first) head = tail;
+        uint64_t tail = load_tail(p, n);
+        if constexpr (Fold) tail = fold_word(tail);
+        if (taken < 2) words[taken] = tail;
         h = (h ^ tail) * MULTIPLIER;
-        return {static_cast<uint32_t>(h >> 32), static_cast<uint32_t>(name.size()), head};
+        return {static_cast<uint32_t>(h >> 32), static_cast<uint32_t>(name.size()), words[0],
+                words[1]};
     }
 
     // Entry number + 1; 0 is an empty bucket, so a fresh index needs no
@@ -206,6 +264,8 @@ struct TableState {
     NameIndex index;
     uint16_t next_id = 0;
     size_t string_bytes = 0;  // charged against SYMBOL_STRING_SPACE
+    bool fold = false;
+    bool register_aliases = false;
 };
 
 TableState table;
@@ -213,12 +273,21 @@ TableState table;
 constexpr std::string_view TYPE_NAMES[] = {
     "ILLEGAL", "MNEMONIC", "PSUDOOP", "OPERATOR", "LABEL",       "CONST",
     "BIT",     "MACRO",    "DEFINE",  "STRUCT",   "ADDRESSMODE", "SEGNAME",
+    "REGISTER",
 };
 
 SlotList* live_slots(std::string_view name)
 {
-    SlotList* slots = table.index.find(name);
+    SlotList* slots = table.fold ? table.index.find_folded(name) : table.index.find(name);
     return slots && !slots->empty() ? slots : nullptr;
+}
+
+// A name not found as written: with folding, another spelling of it may be.
+[[gnu::noinline, gnu::cold]] Symbol* lookup_folded(std::string_view name)
+{
+    if (!table.fold) return nullptr;
+    SlotList* slots = table.index.find_folded(name);
+    return slots && !slots->empty() ? table.slots[slots->front()] : nullptr;
 }
 
 }  // namespace
@@ -228,8 +297,29 @@ uint16_t no_action(Statement&)
     return 0;
 }
 
+void set_symbol_case_folding(bool on)
+{
+    table.fold = on;
+}
+
+bool symbol_case_folding()
+{
+    return table.fold;
+}
+
+void note_register_alias()
+{
+    table.register_aliases = true;
+}
+
+bool register_aliases_exist()
+{
+    return table.register_aliases;
+}
+
 void symbol_table_clear()
 {
+    table.register_aliases = false;
     // Start-up clears a table that is still empty; the slots are 16 KB.
     if (table.records.empty()) return;
     table.slots.fill(nullptr);
@@ -255,8 +345,11 @@ int symbol_hash(std::string_view name)
 Symbol* symbol_lookup(std::string_view name)
 {
     if (name.empty()) return nullptr;
-    SlotList* live = live_slots(name);
-    return live ? table.slots[live->front()] : nullptr;
+    // With folding the index holds upper-case names only, so a name written
+    // in upper case is found as it stands; only other spellings are folded.
+    SlotList* slots = table.index.find(name);
+    if (!slots) return lookup_folded(name);
+    return slots->empty() ? nullptr : table.slots[slots->front()];
 }
 
 uint16_t symbol_value_of(std::string_view name)
@@ -292,7 +385,9 @@ Symbol* symbol_insert(std::string_view name, SymbolType type, uint16_t value,
     record.id = table.next_id++;
     table.slots[slot] = &record;
     if (!name.empty()) {
-        table.index.find_or_add(name).push_back(static_cast<uint16_t>(slot));
+        SlotList& slots =
+            table.fold ? table.index.find_or_add<true>(name) : table.index.find_or_add<false>(name);
+        slots.push_back(static_cast<uint16_t>(slot));
     }
     return &record;
 }
@@ -301,6 +396,9 @@ void symbol_insert_keyword(std::string_view name, SymbolType type, uint16_t valu
                            SymbolHandler handler)
 {
     symbol_insert(name, type, value, handler);
+    // Folding finds the one record in every spelling; a second one would
+    // come to light when the first is removed.
+    if (table.fold) return;
     std::string lower(name);
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

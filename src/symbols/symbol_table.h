@@ -22,7 +22,10 @@ enum class SymbolType : uint8_t {
     Struct = 9,
     AddressMode = 10,
     SegName = 11,
+    Register = 12,  // --asm51: a name given to a register by EQU (0-7 Rn, 8 A)
 };
+
+constexpr uint16_t REGISTER_A = 8;
 
 struct Statement;
 
@@ -80,6 +83,11 @@ uint16_t no_action(Statement&);
 void symbol_table_clear();
 // Back to the state before the first run (a second run in one process).
 void reset_symbol_table();
+// With folding on (--asm51) a name is found whatever the case it is written
+// in; each record keeps the spelling it was entered with. Names are folded
+// once per lookup, not per comparison. Set before the built-in names.
+void set_symbol_case_folding(bool on);
+bool symbol_case_folding();
 int symbol_hash(std::string_view name);
 Symbol* symbol_lookup(std::string_view name);
 uint16_t symbol_value_of(std::string_view name);
@@ -92,6 +100,10 @@ void symbol_insert_keyword(std::string_view name, SymbolType type, uint16_t valu
 void symbol_duplicate(std::string_view existing, std::string_view new_name);
 void symbol_remove(std::string_view name, bool complain);
 std::string_view symbol_type_name(SymbolType type);
+
+// Whether any REGISTER name exists, so that operands look for one only then.
+void note_register_alias();
+bool register_aliases_exist();
 
 // The slot array in slot order, for the end-of-run report and the -d label
 // list. Read-only: the name index refers to the slots.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Assembles one bundled example and compares its HEX file with the expected
-# one (examples/NAME.hex-expected); the example must have no errors.
+# one (examples/NAME.hex-expected); the example must have no errors. An
+# example that needs options (such as --asm51) names them in
+# examples/NAME.options, on one line.
 set -u
 koral_bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 src=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
@@ -11,7 +13,9 @@ trap 'rm -rf "$work"' EXIT
 cp "$dir"/*.a51 "$dir"/*.inc "$work"/ 2>/dev/null
 cd "$work" || exit 1
 unset KORAL
-"$koral_bin" "$name" </dev/null >console.txt
+options=()
+[ -f "$dir/$name.options" ] && read -r -a options <"$dir/$name.options"
+"$koral_bin" "$name" "${options[@]}" </dev/null >console.txt
 status=$?
 if [ "$status" != 0 ]; then
   echo "FAIL $name: exit status $status"

@@ -7,6 +7,7 @@
 #include "driver/options.h"
 #include "output/out_stream.h"
 #include "listing/diagnostics.h"
+#include "lex/dialect.h"
 #include "lex/expression.h"
 #include "lex/numbers.h"
 #include "lex/tokenizer.h"
@@ -311,4 +312,82 @@ TEST(EvaluatorNesting, DepthIsBoundedAndTheRestSkipped)
     std::string line = brackets(256, "3");
     set_text(line.c_str());
     EXPECT_EQ(evaluate_expression(), 3);
+}
+
+// The ASM51 dialect: names in any case, quoted values of one or two
+// characters, ASM51's precedence and its "=" and "<>".
+class Asm51Evaluator : public Evaluator {
+protected:
+    void SetUp() override
+    {
+        set_dialect(Dialect::Asm51);
+        set_symbol_case_folding(true);
+        Evaluator::SetUp();
+    }
+    void TearDown() override
+    {
+        set_dialect(Dialect::Koral);
+        set_symbol_case_folding(false);
+        symbol_table_clear();
+    }
+};
+
+TEST_F(Asm51Evaluator, Values)
+{
+    const std::pair<const char*, uint16_t> cases[] = {
+        {"p1", 0x90},          {"Here", 0x1234},      {"1 shl 2 + 1", 5},
+        {"17 Mod 5 SHL 1", 4}, {"high 1234H+1", 0x13}, {"Low 1234H", 0x34},
+        {"NOT 1 + 1", 0xFFFD}, {"not 0 and 0FH", 0x0F}, {"1 OR 2 XOR 3", 0},
+        {"3 = 3", 1},          {"3 <> 3", 0},         {"3 < > 4", 1},
+        {"1 + 1 = 2", 1},      {"'A'", 0x41},         {"'AB'", 0x4142},
+        {"' '", 0x20},         {"''''", 0x27},        {"\"z\"", 0x7A},
+        {"'\\'", 0x5C},        {"'A'+1", 0x42},       {"P1.2+1", 0x93},
+    };
+    for (auto [text, value] : cases) EXPECT_EQ(eval(text), value) << text;
+}
+
+TEST_F(Asm51Evaluator, Messages)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"'ABC'", "string too long in expression"},
+        {"'AB", "missing closing quote"},
+        {"''", "Value or Expression expected"},
+    };
+    for (const auto& [text, message] : cases) {
+        const char* source = text;
+        std::string out = captured([&] { eval(source); });
+        EXPECT_NE(out.find(message), std::string::npos) << text << " -> " << out;
+    }
+}
+
+TEST_F(Asm51Evaluator, NestingIsBoundedToo)
+{
+    // ASM51's NOT reads its operand with the operators after it: its
+    // recursion is bounded like the other unary operators.
+    const auto repeated = [](std::string_view word, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s.append(word).push_back(' ');
+        return s + "1";
+    };
+    const std::pair<std::string, uint32_t> cases[] = {
+        {repeated("NOT", 256), 0}, {repeated("NOT", 257), 1},
+        {repeated("high", 300), 1}, {std::string(300, '(') + "1", 1},
+    };
+    for (const auto& [text, messages] : cases) {
+        const uint32_t before = error_count();
+        uint16_t value = 0xAAAA;
+        std::string out = captured([&] { value = eval(text); });
+        EXPECT_EQ(error_count() - before, messages) << text.substr(0, 20) << " -> " << out;
+        if (messages != 0) {
+            EXPECT_EQ(value, 0) << text.substr(0, 20);
+        }
+    }
+}
+
+// Pass 1 cannot check the base of a bit that is defined further down.
+TEST_F(Evaluator, UndefinedBitBaseInFirstPass)
+{
+    std::string out = captured([&] { eval("LATER.1"); });
+    EXPECT_EQ(out.find("Invalid Bit address"), std::string::npos) << out;
+    EXPECT_TRUE(expression_is_bit());
 }

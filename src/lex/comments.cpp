@@ -1,0 +1,69 @@
+#include "lex/comments.h"
+
+#include <cstring>
+
+namespace koral {
+
+namespace {
+
+bool ends_line(char c)
+{
+    return c == '\n' || c == '\0';
+}
+
+}  // namespace
+
+namespace comments_detail {
+
+bool blank_comments(std::string_view line, std::string& out)
+{
+    bool& block_open = comments_detail::block_open;
+    // Most lines are comment or blank lines, or have no slash at all: they
+    // are left alone.
+    out.assign(line);
+    const size_t n = out.size();
+    size_t i = 0;
+    while (i < n && !ends_line(out[i])) {
+        if (block_open) {
+            if (out[i] == '*' && i + 1 < n && out[i + 1] == '/') {
+                out[i] = out[i + 1] = ' ';
+                block_open = false;
+                i += 2;
+            } else {
+                out[i++] = ' ';
+            }
+            continue;
+        }
+        const char c = out[i];
+        if (c == ';') break;  // the rest is a comment already
+        if (c == '\'' || c == '"') {
+            // A doubled quote inside is one quote and does not end the text.
+            for (++i; i < n && !ends_line(out[i]); ++i) {
+                if (out[i] != c) continue;
+                if (i + 1 < n && out[i + 1] == c) {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            if (i < n && !ends_line(out[i])) ++i;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && out[i + 1] == '/') {
+            for (; i < n && !ends_line(out[i]); ++i) out[i] = ' ';
+            break;
+        }
+        if (c == '/' && i + 1 < n && out[i + 1] == '*') {
+            out[i] = out[i + 1] = ' ';
+            block_open = true;
+            i += 2;
+            continue;
+        }
+        ++i;
+    }
+    return true;
+}
+
+}  // namespace comments_detail
+
+}  // namespace koral
