@@ -376,7 +376,8 @@ TEST_F(Asm51Evaluator, NestingIsBoundedToo)
     for (const auto& [text, messages] : cases) {
         const uint32_t before = error_count();
         uint16_t value = 0xAAAA;
-        std::string out = captured([&] { value = eval(text); });
+        const std::string& source = text;  // clang 14 cannot capture a structured binding
+        std::string out = captured([&] { value = eval(source); });
         EXPECT_EQ(error_count() - before, messages) << text.substr(0, 20) << " -> " << out;
         if (messages != 0) {
             EXPECT_EQ(value, 0) << text.substr(0, 20);
