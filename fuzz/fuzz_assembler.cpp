@@ -13,7 +13,7 @@
 // After the run:
 //   - the exit status is 0 or 4, and 0 exactly when the totals say
 //     "No Errors" (read from the listing file, or the console with -c);
-//   - an Intel HEX or S-record file is well formed: an optional label list,
+//   - an Intel HEX or S-record file is well formed: a label list if any,
 //     then either nothing (object output off at the end) or data records
 //     with valid counts and checksums in lower-case hex, closed by the end
 //     record, every line ending in CR LF.
@@ -181,12 +181,13 @@ void check_s1_record(std::string_view line)
 
 // Read line by line: a source may emit megabytes of records, and a single
 // large allocation would trip the fuzzer's malloc limit.
-void check_object_file(std::string_view name, bool srecord, bool label_list)
+void check_object_file(std::string_view name, bool srecord)
 {
     std::FILE* file = std::fopen(std::string(name).c_str(), "rb");
     if (file == nullptr) fail("no object file", name);
     const std::string_view end_record = srecord ? "S9030000FC" : ":00000001ff";
-    bool in_labels = label_list;
+    bool first = true;  // -d or a DEBUG directive put a label list first
+    bool in_labels = false;
     bool any_record = false;
     bool ended = false;
     char* buffer = nullptr;
@@ -195,6 +196,8 @@ void check_object_file(std::string_view name, bool srecord, bool label_list)
         std::string_view line(buffer, static_cast<size_t>(n));
         if (!line.ends_with("\r\n")) fail("line without CR LF", line.substr(0, 80));
         line.remove_suffix(2);
+        if (first) in_labels = line.starts_with("0 ") || line == " $";
+        first = false;
         if (in_labels) {
             if (line == " $")
                 in_labels = false;
@@ -311,6 +314,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const std::string_view object = format == 2 ? "fuzz.mot" : "fuzz.hex";
     if (format != 1)
-        check_object_file(object, format == 2, (flags & FLAG_DEBUG_LIST) != 0);
+        check_object_file(object, format == 2);
     return 0;
 }
