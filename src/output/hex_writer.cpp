@@ -4,6 +4,8 @@
 #include <array>
 #include <new>
 
+#include <unistd.h>
+
 
 #include "output/hex_digits.h"
 #include "output/out_stream.h"
@@ -72,17 +74,20 @@ void RecordWriter::start_record(uint16_t address, uint8_t byte)
 void RecordWriter::close_record()
 {
     if (record_count_ == 0) return;
-    if (!spill_failed_)
+    if (!given_up_)
         format_.append_record(text_, record_address_,
                               std::span<const uint8_t>(record_data_.data(), record_count_));
     record_count_ = 0;
-    if (text_.size() >= SPILL_SIZE && !spill_failed_) spill();
+    if (given_up_ || text_.size() < SPILL_SIZE) return;
+    if (!spill_stopped_)
+        spill();
+    else if (text_.size() >= MEMORY_LIMIT)
+        give_up();
 }
 
 // The text goes to the temporary file. When that cannot be written (no
-// temporary file, a full disk), the object file could not be written
-// either: the records are given up rather than held in memory without
-// bound, and finish says so.
+// temporary file, a full disk), what it holds is kept and the rest stays in
+// memory, up to MEMORY_LIMIT.
 void RecordWriter::spill()
 {
     if (!spill_file_) spill_file_.reset(std::tmpfile());
@@ -92,7 +97,20 @@ void RecordWriter::spill()
         text_.clear();
         return;
     }
-    spill_failed_ = true;
+    spill_stopped_ = true;
+    if (file == nullptr) return;
+    // Take back a partial write.
+    std::clearerr(file);
+    if (ftruncate(fileno(file), static_cast<off_t>(spilled_)) != 0 ||
+        std::fseek(file, 0, SEEK_END) != 0)
+        give_up();
+}
+
+// Past every bound the object file could not be written whole anyway: the
+// records are dropped rather than held without bound, and finish says so.
+void RecordWriter::give_up()
+{
+    given_up_ = true;
     spill_file_.reset();
     spilled_ = 0;
     std::string().swap(text_);
@@ -107,7 +125,7 @@ const std::string& RecordWriter::finish()
 
 void RecordWriter::finish(OutStream& out)
 {
-    if (spill_failed_) {
+    if (given_up_) {
         // Nothing of the records: a file cut short would still look whole.
         error_stream().write("File error closing .HEX file\n");
         error_stream().flush();

@@ -39,12 +39,14 @@ inline constexpr RecordFormat INTEL_HEX_FORMAT{16, &append_intel_hex_record, ":0
 // Programs of any size fit: the text is held in memory up to SPILL_SIZE and
 // beyond that in an unnamed temporary file, so memory stays bounded however
 // many bytes a source emits; nothing reaches the object file before finish.
-// If the temporary file cannot be written, the records are given up and
-// finish reports the object file as failed.
+// If the temporary file cannot be written, the text stays in memory up to
+// MEMORY_LIMIT; past that the records are given up and finish reports the
+// object file as failed.
 class RecordWriter final : public ObjectWriter {
 public:
     static constexpr size_t MAX_RECORD_BYTES = 32;
     static constexpr size_t SPILL_SIZE = size_t{1} << 20;
+    static constexpr size_t MEMORY_LIMIT = size_t{16} << 20;
 
     explicit RecordWriter(const RecordFormat& format)
         : format_(format), capacity_(format.max_bytes < MAX_RECORD_BYTES ? format.max_bytes
@@ -93,6 +95,7 @@ private:
     void close_record();
     void start_record(uint16_t address, uint8_t byte);
     void spill();
+    void give_up();
 
     RecordFormat format_;
     size_t capacity_;
@@ -104,7 +107,8 @@ private:
     std::array<uint8_t, MAX_RECORD_BYTES> record_data_{};
     std::unique_ptr<std::FILE, FileCloser> spill_file_;
     size_t spilled_ = 0;
-    bool spill_failed_ = false;  // the records are given up
+    bool spill_stopped_ = false;  // the temporary file takes no more
+    bool given_up_ = false;       // the records are dropped
 };
 
 }  // namespace koral
