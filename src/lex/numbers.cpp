@@ -1,5 +1,7 @@
 #include "lex/numbers.h"
 
+#include <array>
+
 #include "lex/tokenizer.h"
 #include "listing/diagnostics.h"
 
@@ -11,15 +13,19 @@ uint16_t number_base = 10;
 
 constexpr size_t NUMBER_MAX_DIGITS = 49;
 
-// The value of a letter or digit; -1 for any other character, which ends a
-// number in every base (a base above 99 must not turn '_' into a digit).
-int digit_value(int c)
-{
-    if (is_digit(c)) return c - '0';
-    if (is_upper(c)) return c - 'A' + 10;
-    if (is_lower(c)) return c - 'a' + 10;
-    return -1;
-}
+constexpr uint8_t NOT_A_DIGIT = 0xFF;
+
+// The value of each letter or digit; NOT_A_DIGIT for any other character,
+// which ends a number in every base (a base above 99 must not turn '_'
+// into a digit). One lookup per character: most terms are numbers.
+constexpr std::array<uint8_t, 256> DIGIT_VALUES = [] {
+    std::array<uint8_t, 256> t{};
+    t.fill(NOT_A_DIGIT);
+    for (int c = '0'; c <= '9'; ++c) t[static_cast<size_t>(c)] = static_cast<uint8_t>(c - '0');
+    for (int c = 'A'; c <= 'Z'; ++c) t[static_cast<size_t>(c)] = static_cast<uint8_t>(c - 'A' + 10);
+    for (int c = 'a'; c <= 'z'; ++c) t[static_cast<size_t>(c)] = static_cast<uint8_t>(c - 'a' + 10);
+    return t;
+}();
 
 int suffix_base(int c)
 {
@@ -55,12 +61,12 @@ uint16_t parse_number(std::string_view word)
     uint16_t value = 0;
     for (size_t i = 0; i < word.size(); ++i) {
         int c = static_cast<unsigned char>(word[i]);
-        int digit = digit_value(c);
-        if (digit < 0 || static_cast<unsigned>(digit) >= base) {
+        const unsigned digit = DIGIT_VALUES[static_cast<size_t>(c)];
+        if (digit == NOT_A_DIGIT || digit >= base) {
             report_error("character '%c' found while reading number", c);
             return 0xFFFF;
         }
-        value = static_cast<uint16_t>(value * base + static_cast<unsigned>(digit));
+        value = static_cast<uint16_t>(value * base + digit);
     }
     return value;
 }
