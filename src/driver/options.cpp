@@ -221,7 +221,7 @@ constexpr LongOption LONG_OPTIONS[] = {
     {"version", "", "print the version line and stop", [](std::string_view) { print_version(); }},
     {"include-dir", "DIR", "also look for INCLUDE files in DIR (repeatable)", add_include_dir},
     {"depfile", "FILE", "write a make rule of the files read to FILE", set_depfile},
-    {"diagnostics", "gnu", "messages once each on stderr as FILE:LINE:COL:",
+    {"diagnostics", "gnu", "each message once on stderr: FILE:LINE:COL: TEXT",
      set_diagnostics},
     {"define", "NAME[=VALUE]", "constant NAME = VALUE (default 1) for the source",
      add_define},
