@@ -224,7 +224,16 @@ uint16_t inner_expression()
 {
     bool operator_read = false;
     uint16_t left = read_term<D>(operator_read);
-    if (D == Dialect::Koral || !operator_read) pending_operator = read_operator<D>();
+    if (D == Dialect::Koral || !operator_read) {
+        // Most expressions are one term: nothing follows it but the end of
+        // the operand.
+        const int c = skip_blanks();
+        if (c == 0 || c == ',' || c == ';' || c == ')') {
+            pending_operator = nullptr;
+            return left;
+        }
+        pending_operator = read_operator<D>();
+    }
     return climb<D>(left, 1);
 }
 
