@@ -85,6 +85,52 @@ bool is_letter_of(char c, char upper)
     return c == upper || c == upper - 'A' + 'a';
 }
 
+// The cases both dialects share at the start of an operand: its end, a
+// comment or '#'. True when the operand is decided.
+bool classify_start(char c, Operand& operand)
+{
+    switch (c) {
+    case '\0':
+    case '\n':
+        report_error("expression expected");
+        operand = {};
+        return true;
+    case ';':
+        advance_over(1);
+        report_error("expression expected");
+        operand = {};
+        return true;
+    case '#':
+        advance_over(1);
+        operand = {Class::Immediate, evaluate_expression(), true};
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A, C or R0-R7 at p, the name ending where ends says: the operand, with
+// the reader stepped over it, or false.
+bool classify_plain_register(const char* p, bool (*ends)(char), Operand& operand)
+{
+    if (is_letter_of(p[0], 'A') && ends(p[1])) {
+        advance_over(1);
+        operand = {Class::A, 0, false};
+        return true;
+    }
+    if (is_letter_of(p[0], 'C') && ends(p[1])) {
+        advance_over(1);
+        operand = {Class::C, 0, false};
+        return true;
+    }
+    if (is_letter_of(p[0], 'R') && p[1] >= '0' && p[1] <= '7' && ends(p[2])) {
+        advance_over(2);
+        operand = {Class::Rn, 0, false, static_cast<uint16_t>(p[1] - '0')};
+        return true;
+    }
+    return false;
+}
+
 // The register operands are recognised by looking at the text; anything
 // else is an expression, read from where the operand starts.
 Operand classify_operand()
@@ -93,61 +139,22 @@ Operand classify_operand()
     skip_blanks();
     const char* p = unread_text();
     const char c = p[0];
-    switch (c) {
-    case '\0':
-    case '\n':
-        report_error("expression expected");
-        return {};
-    case ';':
-        advance_over(1);
-        report_error("expression expected");
-        return {};
-    case '#':
-        advance_over(1);
-        return {Class::Immediate, evaluate_expression(), true};
-    case '@':
-        if (is_letter_of(p[1], 'R') && (p[2] == '0' || p[2] == '1') && ends_name(p[3])) {
-            advance_over(3);
-            return {Class::AtRi, 0, false, static_cast<uint16_t>(p[2] - '0')};
-        }
-        break;
-    case 'A':
-    case 'a':
-        if (ends_name(p[1])) {
-            advance_over(1);
-            return {Class::A, 0, false};
-        }
-        break;
-    case 'C':
-    case 'c':
-        if (ends_name(p[1])) {
-            advance_over(1);
-            return {Class::C, 0, false};
-        }
-        break;
-    case 'D':
-    case 'd': {
-        // Read as a word: DPTR ends only where a word does, and the blanks
-        // after it are skipped as after any word.
-        // Compared a character at a time: the line may end after any.
-        const bool spelled = c == 'D' ? p[1] == 'P' && p[2] == 'T' && p[3] == 'R'
-                                      : p[1] == 'p' && p[2] == 't' && p[3] == 'r';
-        if (spelled && !is_word_char(static_cast<unsigned char>(p[4]))) {
-            advance_over(4);
-            skip_blanks();
-            return {Class::Dptr, 0, false};
-        }
-        break;
+    Operand operand;
+    if (classify_start(c, operand) || classify_plain_register(p, ends_name, operand))
+        return operand;
+    if (c == '@' && is_letter_of(p[1], 'R') && (p[2] == '0' || p[2] == '1') && ends_name(p[3])) {
+        advance_over(3);
+        return {Class::AtRi, 0, false, static_cast<uint16_t>(p[2] - '0')};
     }
-    case 'R':
-    case 'r':
-        if (p[1] >= '0' && p[1] <= '7' && ends_name(p[2])) {
-            advance_over(2);
-            return {Class::Rn, 0, false, static_cast<uint16_t>(p[1] - '0')};
-        }
-        break;
-    default:
-        break;
+    // Read as a word: DPTR ends only where a word does, and the blanks after
+    // it are skipped as after any word. Compared a character at a time: the
+    // line may end after any.
+    const bool dptr = (c == 'D' && p[1] == 'P' && p[2] == 'T' && p[3] == 'R') ||
+                      (c == 'd' && p[1] == 'p' && p[2] == 't' && p[3] == 'r');
+    if (dptr && !is_word_char(static_cast<unsigned char>(p[4]))) {
+        advance_over(4);
+        skip_blanks();
+        return {Class::Dptr, 0, false};
     }
     uint16_t value = evaluate_expression();
     return {expression_is_bit() ? Class::Bit : Class::Direct, value, true};
@@ -159,11 +166,6 @@ Operand classify_operand()
 bool ends_asm51_name(char c)
 {
     return !is_word_char(static_cast<unsigned char>(c));
-}
-
-void step_over_register(size_t count)
-{
-    advance_over(count);
 }
 
 // Blanks skipped by looking at the text, as the register tests do.
@@ -202,25 +204,16 @@ Operand classify_operand_asm51()
     skip_operand_blanks();
     const char* p = unread_text();
     const char c = p[0];
-    switch (c) {
-    case '\0':
-    case '\n':
-        report_error("expression expected");
-        return {};
-    case ';':
-        advance_over(1);
-        report_error("expression expected");
-        return {};
-    case '#':
-        advance_over(1);
-        return {Class::Immediate, evaluate_expression(), true};
-    case '@': {
+    Operand operand;
+    if (classify_start(c, operand) || classify_plain_register(p, ends_asm51_name, operand))
+        return operand;
+    if (c == '@') {
         const size_t at = reading_position().offset;
         advance_over(1);
         skip_operand_blanks();
         const char* q = unread_text();
         if (is_letter_of(q[0], 'R') && (q[1] == '0' || q[1] == '1') && ends_asm51_name(q[2])) {
-            step_over_register(2);
+            advance_over(2);
             return {Class::AtRi, 0, false, static_cast<uint16_t>(q[1] - '0')};
         }
         const Symbol* alias = register_alias();
@@ -231,38 +224,10 @@ Operand classify_operand_asm51()
             return {};
         }
         set_position(at);
-        break;
     }
-    case 'A':
-    case 'a':
-        if (ends_asm51_name(p[1])) {
-            step_over_register(1);
-            return {Class::A, 0, false};
-        }
-        break;
-    case 'C':
-    case 'c':
-        if (ends_asm51_name(p[1])) {
-            step_over_register(1);
-            return {Class::C, 0, false};
-        }
-        break;
-    case 'D':
-    case 'd':
-        if (is_dptr(p)) {
-            step_over_register(4);
-            return {Class::Dptr, 0, false};
-        }
-        break;
-    case 'R':
-    case 'r':
-        if (p[1] >= '0' && p[1] <= '7' && ends_asm51_name(p[2])) {
-            step_over_register(2);
-            return {Class::Rn, 0, false, static_cast<uint16_t>(p[1] - '0')};
-        }
-        break;
-    default:
-        break;
+    if (is_dptr(p)) {
+        advance_over(4);
+        return {Class::Dptr, 0, false};
     }
     if (is_letter(static_cast<unsigned char>(c)) || c == '_') {
         if (const Symbol* alias = register_alias()) {
