@@ -5,9 +5,11 @@
 #include <string_view>
 
 #include "directives/asm51.h"
+
 #include "directives/directives.h"
 #include "directives/handlers.h"
 #include "directives/segments.h"
+#include "lex/dialect.h"
 #include "lex/expression.h"
 #include "lex/tokenizer.h"
 #include "listing/diagnostics.h"
@@ -27,17 +29,6 @@ constexpr std::array<std::string_view, REGISTERS_PER_BANK> BANK_REGISTER_NAMES =
     "AR0", "AR1", "AR2", "AR3", "AR4", "AR5", "AR6", "AR7"};
 
 bool source_has_ended = false;
-
-bool equals_folded(std::string_view word, std::string_view upper)
-{
-    if (word.size() != upper.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i) {
-        char c = word[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != upper[i]) return false;
-    }
-    return true;
-}
 
 // The register an EQU or SET operand names, when the operand is nothing
 // but R0-R7, A or a name given to a register before; -1 otherwise, and

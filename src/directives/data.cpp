@@ -124,17 +124,19 @@ uint16_t define_bytes_asm51(Statement& statement)
     return total;
 }
 
-uint16_t define_words(Statement& statement)
+namespace {
+
+// Words of two bytes each, in the order the language stores them.
+uint16_t define_word_values(Statement& statement, bool high_first)
 {
     uint16_t total = 0;
     do {
         const uint16_t value = evaluate_expression();
-        // Low byte first: sources for this assembler rely on that order,
-        // although instruction operands are stored high byte first.
         if (statement.pass == EMITTING_PASS) {
-            emit_byte(location_counter(), static_cast<uint8_t>(value & 0xFF));
-            emit_byte(static_cast<uint16_t>(location_counter() + 1),
-                      static_cast<uint8_t>(value >> 8));
+            const auto low = static_cast<uint8_t>(value & 0xFF);
+            const auto high = static_cast<uint8_t>(value >> 8);
+            emit_byte(location_counter(), high_first ? high : low);
+            emit_byte(static_cast<uint16_t>(location_counter() + 1), high_first ? low : high);
         }
         location_counter() = static_cast<uint16_t>(location_counter() + 2);
         total = static_cast<uint16_t>(total + 2);
@@ -142,21 +144,19 @@ uint16_t define_words(Statement& statement)
     return total;
 }
 
+}  // namespace
+
+// Low byte first: sources for this assembler rely on that order, although
+// instruction operands are stored high byte first.
+uint16_t define_words(Statement& statement)
+{
+    return define_word_values(statement, false);
+}
+
 // ASM51's words are high byte first, as Intel's object format has them.
 uint16_t define_words_high_first(Statement& statement)
 {
-    uint16_t total = 0;
-    do {
-        const uint16_t value = evaluate_expression();
-        if (statement.pass == EMITTING_PASS) {
-            emit_byte(location_counter(), static_cast<uint8_t>(value >> 8));
-            emit_byte(static_cast<uint16_t>(location_counter() + 1),
-                      static_cast<uint8_t>(value & 0xFF));
-        }
-        location_counter() = static_cast<uint16_t>(location_counter() + 2);
-        total = static_cast<uint16_t>(total + 2);
-    } while (another_item());
-    return total;
+    return define_word_values(statement, true);
 }
 
 uint16_t define_storage(Statement& statement)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace koral {
 
@@ -27,6 +28,19 @@ inline bool asm51_mode()
 inline void set_dialect(Dialect d)
 {
     dialect_state::current = d;
+}
+
+// Whether word, in any case, is the upper-case upper: ASM51's words are
+// written in any case.
+inline bool equals_folded(std::string_view word, std::string_view upper)
+{
+    if (word.size() != upper.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        char c = word[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != upper[i]) return false;
+    }
+    return true;
 }
 
 }  // namespace koral

@@ -314,18 +314,6 @@ uint16_t name_term(std::string_view word)
     }
 }
 
-// Upper-case comparison for the unary words of ASM51, written in any case.
-bool is_word_folded(std::string_view word, std::string_view upper)
-{
-    if (word.size() != upper.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i) {
-        char c = word[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != upper[i]) return false;
-    }
-    return true;
-}
-
 enum class Unary : uint8_t { None, Not, High, Low };
 
 template <Dialect D>
@@ -333,9 +321,9 @@ Unary unary_word(std::string_view word)
 {
     if constexpr (D == Dialect::Asm51) {
         if (word.size() == 3) {
-            if (is_word_folded(word, "NOT")) return Unary::Not;
-            if (is_word_folded(word, "LOW")) return Unary::Low;
-        } else if (word.size() == 4 && is_word_folded(word, "HIGH")) {
+            if (equals_folded(word, "NOT")) return Unary::Not;
+            if (equals_folded(word, "LOW")) return Unary::Low;
+        } else if (word.size() == 4 && equals_folded(word, "HIGH")) {
             return Unary::High;
         }
         return Unary::None;
