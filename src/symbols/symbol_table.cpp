@@ -58,50 +58,21 @@ public:
     // their own path so that this one stays small.
     SlotList* find(std::string_view name)
     {
-        const size_t n = name.size();
-        if (n >= 8) return find_long(name);
-        const uint64_t tail = load_tail(name.data(), n);
-        const auto hash = static_cast<uint32_t>(((n * MULTIPLIER) ^ tail) * MULTIPLIER >> 32);
-        for (uint32_t i = hash & MASK;; i = (i + 1) & MASK) {
-            uint32_t e = buckets_[i];
-            if (e == 0) return nullptr;
-            Entry& entry = entries_[e - 1];
-            if (entry.key.head == tail && entry.key.length == n) return &entry.slots;
-        }
+        if (name.size() >= 8) return find_long(name);
+        return find_short(name.size(), load_tail(name.data(), name.size()));
     }
 
     [[gnu::noinline]] SlotList* find_long(std::string_view name)
     {
-        const Key key = make_key<false>(name);
-        for (uint32_t i = key.hash & MASK;; i = (i + 1) & MASK) {
-            uint32_t e = buckets_[i];
-            if (e == 0) return nullptr;
-            Entry& entry = entries_[e - 1];
-            if (matches<false>(entry, key, name)) return &entry.slots;
-        }
+        return find_keyed<false>(make_key<false>(name), name);
     }
 
     SlotList* find_folded(std::string_view name)
     {
-        const size_t n = name.size();
-        if (n < 8) {
-            // As find: a short name's key is its folded bytes.
-            const uint64_t tail = fold_word(load_tail(name.data(), n));
-            const auto hash = static_cast<uint32_t>(((n * MULTIPLIER) ^ tail) * MULTIPLIER >> 32);
-            for (uint32_t i = hash & MASK;; i = (i + 1) & MASK) {
-                uint32_t e = buckets_[i];
-                if (e == 0) return nullptr;
-                Entry& entry = entries_[e - 1];
-                if (entry.key.head == tail && entry.key.length == n) return &entry.slots;
-            }
-        }
-        const Key key = make_key<true>(name);
-        for (uint32_t i = key.hash & MASK;; i = (i + 1) & MASK) {
-            uint32_t e = buckets_[i];
-            if (e == 0) return nullptr;
-            Entry& entry = entries_[e - 1];
-            if (matches<true>(entry, key, name)) return &entry.slots;
-        }
+        // As find: a short name's key is its folded bytes.
+        if (name.size() < 8)
+            return find_short(name.size(), fold_word(load_tail(name.data(), name.size())));
+        return find_keyed<true>(make_key<true>(name), name);
     }
 
     template <bool Fold>
@@ -152,6 +123,29 @@ private:
         std::string name;
         SlotList slots;
     };
+
+    // A name of n < 8 bytes, given as its key word.
+    SlotList* find_short(size_t n, uint64_t tail)
+    {
+        const auto hash = static_cast<uint32_t>(((n * MULTIPLIER) ^ tail) * MULTIPLIER >> 32);
+        for (uint32_t i = hash & MASK;; i = (i + 1) & MASK) {
+            uint32_t e = buckets_[i];
+            if (e == 0) return nullptr;
+            Entry& entry = entries_[e - 1];
+            if (entry.key.head == tail && entry.key.length == n) return &entry.slots;
+        }
+    }
+
+    template <bool Fold>
+    SlotList* find_keyed(const Key& key, std::string_view name)
+    {
+        for (uint32_t i = key.hash & MASK;; i = (i + 1) & MASK) {
+            uint32_t e = buckets_[i];
+            if (e == 0) return nullptr;
+            Entry& entry = entries_[e - 1];
+            if (matches<Fold>(entry, key, name)) return &entry.slots;
+        }
+    }
 
     static char fold_char(char c)
     {
