@@ -12,6 +12,7 @@
 #include "lex/numbers.h"
 #include "lex/tokenizer.h"
 #include "symbols/symbol_table.h"
+#include "console_capture.h"
 
 using namespace koral;
 
@@ -27,20 +28,6 @@ std::vector<std::string> words_of(const std::string& line)
         words.emplace_back(w);
     }
     return words;
-}
-
-// Runs f with the console captured; returns what report_error printed.
-template <typename F>
-std::string captured(F&& f)
-{
-    ListingSettings settings;
-    settings.stream = &console();
-    configure_listing(settings);
-    console().flush();
-    testing::internal::CaptureStdout();
-    f();
-    console().flush();
-    return testing::internal::GetCapturedStdout();
 }
 
 }  // namespace

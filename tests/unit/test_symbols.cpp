@@ -7,6 +7,7 @@
 #include "listing/listing.h"
 #include "output/out_stream.h"
 #include "symbols/symbol_table.h"
+#include "console_capture.h"
 
 using namespace koral;
 
@@ -60,22 +61,17 @@ TEST(SymbolTable, KeywordsAndDuplicates)
 TEST(SymbolTable, MessagesAndFullTable)
 {
     symbol_table_clear();
-    ListingSettings settings;
-    settings.stream = &console();
-    configure_listing(settings);
-    console().flush();
-    testing::internal::CaptureStdout();
-    symbol_remove("GHOST", true);
-    symbol_duplicate("GHOST", "G2");
-    for (int i = 0; i < SYMBOL_TABLE_SIZE; ++i)
-        ASSERT_NE(symbol_insert("N" + std::to_string(i), SymbolType::Label, 0), nullptr);
-    uint32_t errors = error_count();
-    EXPECT_EQ(symbol_insert("ONE_MORE", SymbolType::Label, 0), nullptr);
-    EXPECT_EQ(error_count(), errors + 1);
-    EXPECT_EQ(symbol_lookup("UNKNOWN"), nullptr);
-    EXPECT_NE(symbol_lookup("N2082"), nullptr);
-    console().flush();
-    std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = captured([] {
+        symbol_remove("GHOST", true);
+        symbol_duplicate("GHOST", "G2");
+        for (int i = 0; i < SYMBOL_TABLE_SIZE; ++i)
+            ASSERT_NE(symbol_insert("N" + std::to_string(i), SymbolType::Label, 0), nullptr);
+        uint32_t errors = error_count();
+        EXPECT_EQ(symbol_insert("ONE_MORE", SymbolType::Label, 0), nullptr);
+        EXPECT_EQ(error_count(), errors + 1);
+        EXPECT_EQ(symbol_lookup("UNKNOWN"), nullptr);
+        EXPECT_NE(symbol_lookup("N2082"), nullptr);
+    });
     EXPECT_NE(out.find("Unable to Undef symbol 'GHOST'"), std::string::npos);
     EXPECT_NE(out.find("Unable to Dup symbol 'GHOST'"), std::string::npos);
     EXPECT_NE(out.find("Symbol table entry full"), std::string::npos);
@@ -88,26 +84,21 @@ TEST(SymbolTable, StringSpaceIsBounded)
     // longer fits is refused with its message and leaves no record, while
     // a short one still fits in what is left.
     symbol_table_clear();
-    ListingSettings settings;
-    settings.stream = &console();
-    configure_listing(settings);
-    console().flush();
-    testing::internal::CaptureStdout();
-    const std::string text(40000, 't');
-    const auto name_of = [](size_t i) { return std::to_string(i) + std::string(24000, 'n'); };
-    size_t used = 0;  // each record costs its name, a terminator and its text
-    size_t inserted = 0;
-    while (symbol_insert(name_of(inserted), SymbolType::Define, 0, {}, text) != nullptr) {
-        used += name_of(inserted).size() + 1 + text.size();
-        ++inserted;
-        ASSERT_LE(used, SYMBOL_STRING_SPACE);
-    }
-    EXPECT_GT(used + name_of(inserted).size() + 1 + text.size(), SYMBOL_STRING_SPACE);
-    EXPECT_GT(inserted, 0u);
-    EXPECT_EQ(symbol_lookup(name_of(inserted)), nullptr);
-    EXPECT_NE(symbol_insert("SHORT", SymbolType::Label, 1), nullptr);
-    console().flush();
-    std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = captured([] {
+        const std::string text(40000, 't');
+        const auto name_of = [](size_t i) { return std::to_string(i) + std::string(24000, 'n'); };
+        size_t used = 0;  // each record costs its name, a terminator and its text
+        size_t inserted = 0;
+        while (symbol_insert(name_of(inserted), SymbolType::Define, 0, {}, text) != nullptr) {
+            used += name_of(inserted).size() + 1 + text.size();
+            ++inserted;
+            ASSERT_LE(used, SYMBOL_STRING_SPACE);
+        }
+        EXPECT_GT(used + name_of(inserted).size() + 1 + text.size(), SYMBOL_STRING_SPACE);
+        EXPECT_GT(inserted, 0u);
+        EXPECT_EQ(symbol_lookup(name_of(inserted)), nullptr);
+        EXPECT_NE(symbol_insert("SHORT", SymbolType::Label, 1), nullptr);
+    });
     EXPECT_NE(out.find("No symbol space left for strings"), std::string::npos);
     symbol_table_clear();
 }
