@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "directives/handlers.h"
+#include "lex/dialect.h"
 #include "lex/expression.h"
 #include "lex/tokenizer.h"
 #include "listing/diagnostics.h"
@@ -69,19 +70,10 @@ constexpr std::array CONTROLS = {
     ControlRow{"MACROFILE", Control::Ignored},
 };
 
-std::string upper_case(std::string_view word)
-{
-    std::string upper(word);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
-
 const ControlRow* find_control(std::string_view word)
 {
-    const std::string upper = upper_case(word);
     for (const ControlRow& row : CONTROLS)
-        if (row.name == upper) return &row;
+        if (equals_folded(word, row.name)) return &row;
     return nullptr;
 }
 

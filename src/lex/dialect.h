@@ -30,17 +30,26 @@ inline void set_dialect(Dialect d)
     dialect_state::current = d;
 }
 
-// Whether word, in any case, is the upper-case upper: ASM51's words are
-// written in any case.
+// ASM51's names and words are written in any case: they compare folded to
+// upper case (ASCII letters only).
+inline char fold_upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether a and b are the same name in any case.
+inline bool same_name_folded(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (fold_upper(a[i]) != fold_upper(b[i])) return false;
+    return true;
+}
+
+// Whether word, in any case, is the upper-case upper.
 inline bool equals_folded(std::string_view word, std::string_view upper)
 {
-    if (word.size() != upper.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i) {
-        char c = word[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != upper[i]) return false;
-    }
-    return true;
+    return same_name_folded(word, upper);
 }
 
 }  // namespace koral

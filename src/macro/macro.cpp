@@ -137,18 +137,6 @@ const MacroEntry* macro_entry(const Symbol* macro)
     return macro->value < macros.macro_count ? &macros.table[macro->value] : nullptr;
 }
 
-bool same_name_folded(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // In ASM51 parameter names, like every name, are found in any case.
 int find_parameter(const MacroEntry& entry, std::string_view name)
 {

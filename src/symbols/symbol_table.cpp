@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "lex/dialect.h"
 #include "listing/diagnostics.h"
 
 namespace koral {
@@ -90,7 +91,7 @@ public:
         buckets_[i] = static_cast<uint32_t>(entries_.size() + 1);
         std::string stored(name);
         if constexpr (Fold)
-            for (char& c : stored) c = fold_char(c);
+            for (char& c : stored) c = fold_upper(c);
         entries_.push_back({key, std::move(stored), {}});
         return entries_.back().slots;
     }
@@ -147,11 +148,6 @@ private:
         }
     }
 
-    static char fold_char(char c)
-    {
-        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-
     // The ASCII lower-case letters of eight bytes made upper case.
     static uint64_t fold_word(uint64_t w)
     {
@@ -172,7 +168,7 @@ private:
         if (name.size() <= 16) return true;
         if constexpr (Fold) {
             for (size_t i = 16; i < name.size(); ++i)
-                if (entry.name[i] != fold_char(name[i])) return false;
+                if (entry.name[i] != fold_upper(name[i])) return false;
             return true;
         } else {
             return std::memcmp(entry.name.data() + 16, name.data() + 16, name.size() - 16) == 0;
