@@ -24,6 +24,13 @@ bool another_item()
     return readword() == ",";
 }
 
+// An expression item: its low byte at the location.
+void expression_item(int pass)
+{
+    const uint16_t value = evaluate_expression();
+    if (pass == EMITTING_PASS) emit_byte(location_counter(), static_cast<uint8_t>(value & 0xFF));
+}
+
 // The characters of a string item up to the closing quote or the end of the
 // line; returns the number of characters placed.
 uint16_t string_item(int pass)
@@ -59,9 +66,7 @@ uint16_t define_bytes(Statement& statement)
             size = string_item(statement.pass);
         } else {
             unget_char();
-            const uint16_t value = evaluate_expression();
-            if (statement.pass == EMITTING_PASS)
-                emit_byte(location_counter(), static_cast<uint8_t>(value & 0xFF));
+            expression_item(statement.pass);
         }
         location_counter() = static_cast<uint16_t>(location_counter() + size);
         total = static_cast<uint16_t>(total + size);
@@ -114,9 +119,7 @@ uint16_t define_bytes_asm51(Statement& statement)
                               static_cast<uint8_t>(text[i]));
         } else {
             set_position(item_start);
-            const uint16_t value = evaluate_expression();
-            if (statement.pass == EMITTING_PASS)
-                emit_byte(location_counter(), static_cast<uint8_t>(value & 0xFF));
+            expression_item(statement.pass);
         }
         location_counter() = static_cast<uint16_t>(location_counter() + size);
         total = static_cast<uint16_t>(total + size);
