@@ -26,6 +26,19 @@ ListingSettings settings;
 ListingState listing;
 int listing_pass = 0;
 
+// The short way of a row (no mark, no page to count, one row of bytes at
+// most): worked out again whenever a setting it depends on changes, so
+// that a row asks one question instead of seven.
+struct ShortRows {
+    bool on = false;
+    int per_row = 0;
+    size_t prefix = 0;  // the address, byte and tab-fill columns
+};
+
+ShortRows short_rows;
+
+void update_short_rows();
+
 // The options accept any -w value; a row must hold at least one byte or a
 // multi-row statement would never end, and more than LineBytes can hold
 // would only print blank columns.
@@ -241,6 +254,7 @@ bool source_date_epoch(std::time_t& result)
 void configure_listing(const ListingSettings& new_settings)
 {
     settings = new_settings;
+    update_short_rows();
 }
 
 const ListingSettings& listing_settings()
@@ -256,6 +270,7 @@ const ListingState& listing_state()
 void set_listing_enabled(bool enabled)
 {
     settings.enabled = enabled;
+    update_short_rows();
 }
 
 void set_symbols_to_console(bool enabled)
@@ -282,6 +297,7 @@ void set_page_width(uint16_t width)
 void set_paging(bool enabled)
 {
     listing.paging_enabled = enabled;
+    update_short_rows();
 }
 
 void set_list_expansions(bool enabled)
@@ -294,6 +310,7 @@ void reset_listing()
     settings = ListingSettings{};
     listing = ListingState{};
     listing_pass = 0;
+    update_short_rows();
 }
 
 std::string header_date_text(const std::tm& time)
@@ -408,6 +425,78 @@ void format_list_line(OutStream& out, uint16_t address, int count, uint32_t numb
 
 namespace {
 
+void update_short_rows()
+{
+    short_rows.per_row = bytes_per_row();
+    short_rows.prefix = 5 + 2 * static_cast<size_t>(short_rows.per_row) +
+                        static_cast<size_t>(tab_fill(short_rows.per_row));
+    short_rows.on = settings.enabled && listing_pass != 1 && settings.stream != nullptr &&
+                    !listing.paging_enabled && short_rows.prefix <= BLANK_RUN;
+}
+
+// Copies n bytes with overlapping word moves: no call, and no byte read
+// outside the source (the destination has room to spare).
+inline void copy_short(char* to, const char* from, size_t n)
+{
+    if (n >= 16) {
+        size_t i = 0;
+        for (; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
+// An unmarked row the way write_row lays it out, for the common case
+// alone: the row fits the buffer as it is, the line number only steps
+// its last digit, and the statement's bytes fill one row at most. Makes
+// no call, so it costs little more than the bytes it writes; false, with
+// nothing written, when the row needs write_list_line.
+inline bool write_short_row(uint16_t address, int count, uint32_t number, std::string_view text)
+{
+    if (count < -1 || count > short_rows.per_row) return false;
+    if (count == 0 && !text.empty() && text.front() == '+') return false;
+    LineNumberDigits& last = last_number;
+    char& units = last.digits[last.length - 1];
+    if (number != last.value + 1 || units == '9') return false;
+    const size_t worst = short_rows.prefix + 1 + 16 + 1 + text.size() + 1 + BLANK_RUN;
+    if (worst > OutStream::CLAIM_LIMIT) return false;
+    OutStream& out = *settings.stream;
+    char* p = out.claim_unflushed(worst);
+    if (p == nullptr) return false;
+
+    std::memcpy(p, BLANKS.data(), BLANK_RUN);
+    put_hex4(p, address);
+    p[4] = count == -1 ? '=' : ' ';
+    const uint8_t* bytes = line_bytes().data();
+    for (int i = 0; i < count; ++i) put_hex2(p + 5 + 2 * i, bytes[i]);
+    p += short_rows.prefix;
+    *p++ = ' ';
+    ++units;
+    last.value = number;
+    std::memcpy(p, last.digits.data(), last.digits.size());
+    p += last.length;
+    *p++ = ' ';
+    // The text with its line feed, which then becomes CR LF.
+    const size_t n = text.size();
+    copy_short(p, text.data(), n);
+    p += n;
+    if (n > 0 && p[-1] == '\n') {
+        p[-1] = '\r';
+        *p++ = '\n';
+    }
+    out.commit(p);
+    return true;
+}
+
 [[gnu::noinline]] void write_list_line(uint16_t address, int count, uint32_t number,
                                        std::string_view text, bool marked)
 {
@@ -435,15 +524,23 @@ namespace {
 
 void list_line(uint16_t address, int count, uint32_t number, std::string_view text)
 {
-    // Pass 1 lists nothing; only an erroneous line is echoed.
+    // Pass 1 lists nothing; only an erroneous line is echoed. An unmarked
+    // line needs no new mark.
     const bool marked = line_has_error();
-    if (listing_pass == 1 && !marked) return;
+    if (!marked) {
+        if (short_rows.on) {
+            if (write_short_row(address, count, number, text)) return;
+        } else if (listing_pass == 1) {
+            return;
+        }
+    }
     write_list_line(address, count, number, text, marked);
 }
 
 void set_listing_pass(int pass)
 {
     listing_pass = pass;
+    update_short_rows();
 }
 
 bool rows_listed()

@@ -98,6 +98,12 @@ public:
     // for at most n bytes (n at most CAPACITY / 2), write them from the
     // returned pointer, then commit the end of what was written.
     char* claim(size_t n) { return room(n); }
+    // The same without flushing: nullptr when the buffer lacks the room, so
+    // that a caller's short way makes no call.
+    char* claim_unflushed(size_t n)
+    {
+        return used_ + n > CAPACITY ? nullptr : buffer_.get() + used_;
+    }
     void commit(const char* end) { used_ = static_cast<size_t>(end - buffer_.get()); }
     static constexpr size_t CLAIM_LIMIT = (1 << 18) / 2;
 
