@@ -10,7 +10,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace koral {
@@ -74,7 +74,10 @@ bool SourceFile::open(const std::string& path)
     }
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     // Never zeroed: only what read() delivered is looked at.
-    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(SOURCE_READ_BLOCK + BLOCK_PADDING);
+    if (!buffer_) {
+        buffer_ = std::make_unique_for_overwrite<char[]>(SOURCE_READ_BLOCK + BLOCK_PADDING);
+        line_feeds_ = std::make_unique<uint64_t[]>(FEED_WORDS);
+    }
     rewind();
     return true;
 }
@@ -89,6 +92,7 @@ void SourceFile::rewind()
 {
     if (fd_ >= 0) ::lseek(fd_, 0, SEEK_SET);
     pos_ = end_ = 0;
+    feed_words_ = 0;
     eof_ = false;
     at_start_ = true;
     end_mark_ = false;
@@ -106,8 +110,8 @@ std::string SourceFile::failure_reason() const
     return std::strerror(error_);
 }
 
-// Reads the next block and cleans it: afterwards it holds no CR, NUL or end
-// mark, so lines are found with memchr alone.
+// Reads the next block and cleans it: afterwards it holds no CR, NUL or
+// end mark, and its line feeds are marked.
 bool SourceFile::fill()
 {
     for (;;) {
@@ -119,6 +123,7 @@ bool SourceFile::fill()
         if (n < 0) error_ = errno;
         if (n <= 0) {
             eof_ = true;
+            feed_words_ = 0;
             return false;
         }
         char* data = buffer_.get();
@@ -140,33 +145,73 @@ bool SourceFile::fill()
             const char* first = !cr ? nul : !nul ? cr : std::min(cr, nul);
             end_ = drop_cr_and_nul(data, end_, static_cast<size_t>(first - data));
         }
-        // The padding after the text is defined, so the line feed search
-        // never looks at bytes left over from an earlier block or at
-        // memory never written.
+        // The padding after the text is defined, so the marking never looks
+        // at bytes left over from an earlier block, from before an end
+        // mark or at memory never written, and marks nothing there.
         std::memset(data + end_, 0, BLOCK_PADDING);
+        mark_line_feeds();
         if (pos_ < end_) return true;
     }
 }
 
-// Source lines are short: a 16-byte compare finds most line feeds in one or
-// two steps, where a library search spends longer getting started.
-size_t SourceFile::find_line_feed(const char* p, size_t n)
+// One bit per byte of the block, set for each line feed. The bytes of the
+// last word past the end are padding, zero and no line feed.
+namespace {
+
+#if defined(__x86_64__)
+// Twice the bytes a step where the processor has it: half the
+// instructions of the SSE2 form.
+[[gnu::target("avx2")]] void mark_feeds_avx2(const char* data, uint64_t* feeds, size_t words)
+{
+    const __m256i line_feed = _mm256_set1_epi8('\n');
+    for (size_t i = 0; i < words; ++i) {
+        const char* block = data + i * 64;
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+        const auto l = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, line_feed)));
+        const auto h = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, line_feed)));
+        feeds[i] = uint64_t{l} | uint64_t{h} << 32;
+    }
+}
+#endif
+
+void mark_feeds(const char* data, uint64_t* feeds, size_t words)
 {
 #if defined(__SSE2__)
     const __m128i line_feed = _mm_set1_epi8('\n');
-    for (size_t offset = 0; offset < n; offset += 16) {
-        const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset));
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(group, line_feed)));
-        if (mask != 0) {
-            const size_t at = offset + static_cast<size_t>(__builtin_ctz(mask));
-            return at < n ? at + 1 : 0;
+    for (size_t i = 0; i < words; ++i) {
+        const char* block = data + i * 64;
+        uint64_t bits = 0;
+        for (int part = 0; part < 4; ++part) {
+            const __m128i group =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+            const auto f = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(group, line_feed)));
+            bits |= uint64_t{f} << (16 * part);
         }
+        feeds[i] = bits;
     }
-    return 0;
 #else
-    const void* nl = std::memchr(p, '\n', n);
-    return nl ? static_cast<size_t>(static_cast<const char*>(nl) - p) + 1 : 0;
+    for (size_t i = 0; i < words; ++i) {
+        uint64_t bits = 0;
+        for (size_t b = 0; b < 64; ++b) bits |= uint64_t{data[i * 64 + b] == '\n'} << b;
+        feeds[i] = bits;
+    }
 #endif
+}
+
+}  // namespace
+
+void SourceFile::mark_line_feeds()
+{
+    feed_words_ = (end_ + 63) / 64;
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        mark_feeds_avx2(buffer_.get(), line_feeds_.get(), feed_words_);
+        return;
+    }
+#endif
+    mark_feeds(buffer_.get(), line_feeds_.get(), feed_words_);
 }
 
 bool SourceFile::read_line_across(std::string& storage, std::string_view& line)

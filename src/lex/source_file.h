@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,13 +43,11 @@ public:
         // A whole line inside the block is handed out where it lies; it
         // ends with its line feed, which ends the line for every reader.
         if (pos_ < end_) {
-            const char* start = buffer_.get() + pos_;
-            const size_t limit = end_ - pos_ < SOURCE_LINE_MAX + 1 ? end_ - pos_ : SOURCE_LINE_MAX + 1;
-            const size_t span = find_line_feed(start, limit);
-            if (span != 0) {
-                pos_ += span;
+            const size_t at = next_line_feed(pos_);
+            if (at - pos_ <= SOURCE_LINE_MAX) {
+                line = std::string_view(buffer_.get() + pos_, at + 1 - pos_);
+                pos_ = at + 1;
                 line_cut_ = false;
-                line = std::string_view(start, span);
                 return true;
             }
         }
@@ -66,13 +65,26 @@ public:
     std::string failure_reason() const;
 
 private:
-    // Blocks keep this many readable bytes after their end: the line feed
-    // search loads whole 16-byte groups.
-    static constexpr size_t BLOCK_PADDING = 16;
+    // Blocks keep this many zero bytes after their end: the line feeds are
+    // marked 64 bytes at a time.
+    static constexpr size_t BLOCK_PADDING = 64;
+    static constexpr size_t FEED_WORDS = (SOURCE_READ_BLOCK + BLOCK_PADDING) / 64;
 
-    // The length of the line at p up to and including its line feed, or 0
-    // when none of the n bytes is one.
-    static size_t find_line_feed(const char* p, size_t n);
+    // Where the first line feed at or after offset from of the block is;
+    // SIZE_MAX when the block has none. Each block's line feeds are marked
+    // in one bit per byte as it is read, so a line costs one word or two
+    // instead of a search through its bytes.
+    size_t next_line_feed(size_t from) const
+    {
+        size_t i = from / 64;
+        const uint64_t first = line_feeds_[i] >> (from % 64);
+        if (first != 0) return from + static_cast<size_t>(__builtin_ctzll(first));
+        for (++i; i < feed_words_; ++i)
+            if (line_feeds_[i] != 0) return i * 64 + static_cast<size_t>(__builtin_ctzll(line_feeds_[i]));
+        return SIZE_MAX;
+    }
+    // Marks the line feeds of the block as read and cleaned.
+    void mark_line_feeds();
 
     bool read_line_across(std::string& storage, std::string_view& line);
     bool fill();
@@ -81,6 +93,8 @@ private:
     std::string path_;
     int fd_ = -1;
     std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<uint64_t[]> line_feeds_;
+    size_t feed_words_ = 0;  // the words of line_feeds_ the block covers
     size_t pos_ = 0;
     size_t end_ = 0;
     bool eof_ = false;

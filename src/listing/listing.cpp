@@ -456,8 +456,9 @@ inline void copy_short(char* to, const char* from, size_t n)
 }
 
 // An unmarked row the way write_row lays it out, for the common case
-// alone: the row fits the buffer as it is, the line number only steps
-// its last digit, and the statement's bytes fill one row at most. Makes
+// alone: the row fits the buffer as it is, its line number is one more
+// than the row before's with as many digits, and the statement's bytes
+// fill one row at most. Makes
 // no call, so it costs little more than the bytes it writes; false, with
 // nothing written, when the row needs write_list_line.
 inline bool write_short_row(uint16_t address, int count, uint32_t number, std::string_view text)
@@ -465,13 +466,20 @@ inline bool write_short_row(uint16_t address, int count, uint32_t number, std::s
     if (count < -1 || count > short_rows.per_row) return false;
     if (count == 0 && !text.empty() && text.front() == '+') return false;
     LineNumberDigits& last = last_number;
-    char& units = last.digits[last.length - 1];
-    if (number != last.value + 1 || units == '9') return false;
+    if (number != last.value + 1) return false;
     const size_t worst = short_rows.prefix + 1 + 16 + 1 + text.size() + 1 + BLANK_RUN;
     if (worst > OutStream::CLAIM_LIMIT) return false;
     OutStream& out = *settings.stream;
     char* p = out.claim_unflushed(worst);
     if (p == nullptr) return false;
+    // The number one up: the nines that carry become zeros. All nines
+    // would need one digit more, which count_line_number adds.
+    size_t carry = last.length;
+    while (carry > 0 && last.digits[carry - 1] == '9') --carry;
+    if (carry == 0) return false;
+    ++last.digits[carry - 1];
+    for (size_t j = carry; j < last.length; ++j) last.digits[j] = '0';
+    last.value = number;
 
     std::memcpy(p, BLANKS.data(), BLANK_RUN);
     put_hex4(p, address);
@@ -480,8 +488,6 @@ inline bool write_short_row(uint16_t address, int count, uint32_t number, std::s
     for (int i = 0; i < count; ++i) put_hex2(p + 5 + 2 * i, bytes[i]);
     p += short_rows.prefix;
     *p++ = ' ';
-    ++units;
-    last.value = number;
     std::memcpy(p, last.digits.data(), last.digits.size());
     p += last.length;
     *p++ = ' ';
