@@ -284,7 +284,7 @@ uint16_t quoted_value(std::string_view quote)
     return static_cast<uint16_t>(value);
 }
 
-uint16_t name_term(std::string_view word)
+[[gnu::flatten]] uint16_t name_term(std::string_view word)
 {
     Symbol* symbol = symbol_lookup(word);
     if (!symbol) {
@@ -346,8 +346,11 @@ uint16_t unary_operand(bool& operator_read)
     return value;
 }
 
+// Flattened, as name_term: a term is the innermost step of nearly every
+// operand, and its word reader, number reader and symbol lookup are each
+// a small step that costs less inlined than called.
 template <Dialect D>
-uint16_t read_term(bool& operator_read)
+[[gnu::flatten]] uint16_t read_term(bool& operator_read)
 {
     std::string_view word = readword();
     if (word.empty() || word[0] == ';') {
