@@ -134,23 +134,34 @@ bool SourceFile::fill()
             if (std::string_view(data, end_).starts_with(BYTE_ORDER_MARK))
                 pos_ = BYTE_ORDER_MARK.size();
         }
-        if (const void* mark = std::memchr(data + pos_, END_MARK, end_ - pos_)) {
-            // Nothing after the end-of-file mark is text.
-            end_ = static_cast<size_t>(static_cast<const char*>(mark) - data);
-            end_mark_ = true;
-        }
-        const auto* cr = static_cast<const char*>(std::memchr(data + pos_, '\r', end_ - pos_));
-        const auto* nul = static_cast<const char*>(std::memchr(data + pos_, '\0', end_ - pos_));
-        if (cr || nul) {
-            const char* first = !cr ? nul : !nul ? cr : std::min(cr, nul);
-            end_ = drop_cr_and_nul(data, end_, static_cast<size_t>(first - data));
-        }
         // The padding after the text is defined, so the marking never looks
-        // at bytes left over from an earlier block, from before an end
-        // mark or at memory never written, and marks nothing there.
+        // at bytes left over from an earlier block or at memory never
+        // written, and marks nothing there.
         std::memset(data + end_, 0, BLOCK_PADDING);
-        mark_line_feeds();
+        if (!mark_if_clean()) {
+            clean_block();
+            std::memset(data + end_, 0, BLOCK_PADDING);
+            mark_line_feeds();
+        }
         if (pos_ < end_) return true;
+    }
+}
+
+// Drops what is no text from the block: everything from an end mark on,
+// and every CR and NUL byte.
+void SourceFile::clean_block()
+{
+    char* data = buffer_.get();
+    if (const void* mark = std::memchr(data + pos_, END_MARK, end_ - pos_)) {
+        // Nothing after the end-of-file mark is text.
+        end_ = static_cast<size_t>(static_cast<const char*>(mark) - data);
+        end_mark_ = true;
+    }
+    const auto* cr = static_cast<const char*>(std::memchr(data + pos_, '\r', end_ - pos_));
+    const auto* nul = static_cast<const char*>(std::memchr(data + pos_, '\0', end_ - pos_));
+    if (cr || nul) {
+        const char* first = !cr ? nul : !nul ? cr : std::min(cr, nul);
+        end_ = drop_cr_and_nul(data, end_, static_cast<size_t>(first - data));
     }
 }
 
@@ -159,11 +170,23 @@ bool SourceFile::fill()
 namespace {
 
 #if defined(__x86_64__)
-// Twice the bytes a step where the processor has it: half the
-// instructions of the SSE2 form.
-[[gnu::target("avx2")]] void mark_feeds_avx2(const char* data, uint64_t* feeds, size_t words)
+// Where the processor has AVX2: 32 bytes a step, and the bytes that need
+// cleaning (CR, NUL, the end mark) are looked for in the same step, so a
+// clean block is read once. False when the block needs cleaning; its
+// marks are then made again once it is clean. n: the block's length.
+[[gnu::target("avx2")]] inline __m256i unclean_bytes(__m256i group)
+{
+    const __m256i carriage_return = _mm256_set1_epi8('\r');
+    const __m256i end_mark = _mm256_set1_epi8(END_MARK);
+    return _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(group, carriage_return),
+                                           _mm256_cmpeq_epi8(group, end_mark)),
+                           _mm256_cmpeq_epi8(group, _mm256_setzero_si256()));
+}
+
+[[gnu::target("avx2")]] bool mark_clean_avx2(const char* data, size_t n, uint64_t* feeds, size_t words)
 {
     const __m256i line_feed = _mm256_set1_epi8('\n');
+    __m256i seen = _mm256_setzero_si256();
     for (size_t i = 0; i < words; ++i) {
         const char* block = data + i * 64;
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
@@ -171,7 +194,24 @@ namespace {
         const auto l = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, line_feed)));
         const auto h = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, line_feed)));
         feeds[i] = uint64_t{l} | uint64_t{h} << 32;
+        if (i + 1 < words) {
+            seen = _mm256_or_si256(seen, _mm256_or_si256(unclean_bytes(low), unclean_bytes(high)));
+        } else {
+            // The last word's bytes past the end are the zero padding.
+            const auto ul = static_cast<uint32_t>(_mm256_movemask_epi8(unclean_bytes(low)));
+            const auto uh = static_cast<uint32_t>(_mm256_movemask_epi8(unclean_bytes(high)));
+            const size_t tail = n - i * 64;
+            const uint64_t valid = tail >= 64 ? ~uint64_t{0} : (uint64_t{1} << tail) - 1;
+            if (((uint64_t{ul} | uint64_t{uh} << 32) & valid) != 0) return false;
+        }
     }
+    return _mm256_testz_si256(seen, seen) != 0;
+}
+
+bool has_avx2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
 }
 #endif
 
@@ -204,14 +244,18 @@ void mark_feeds(const char* data, uint64_t* feeds, size_t words)
 void SourceFile::mark_line_feeds()
 {
     feed_words_ = (end_ + 63) / 64;
+    mark_feeds(buffer_.get(), line_feeds_.get(), feed_words_);
+}
+
+bool SourceFile::mark_if_clean()
+{
 #if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
-        mark_feeds_avx2(buffer_.get(), line_feeds_.get(), feed_words_);
-        return;
+    if (has_avx2()) {
+        feed_words_ = (end_ + 63) / 64;
+        return mark_clean_avx2(buffer_.get(), end_, line_feeds_.get(), feed_words_);
     }
 #endif
-    mark_feeds(buffer_.get(), line_feeds_.get(), feed_words_);
+    return false;
 }
 
 bool SourceFile::read_line_across(std::string& storage, std::string_view& line)

@@ -85,6 +85,11 @@ private:
     }
     // Marks the line feeds of the block as read and cleaned.
     void mark_line_feeds();
+    // The same for a block as read, where the check that it needs no
+    // cleaning costs little on the way; false, with the marks not to be
+    // used, when the block needs cleaning or was not checked.
+    bool mark_if_clean();
+    void clean_block();
 
     bool read_line_across(std::string& storage, std::string_view& line);
     bool fill();
