@@ -21,30 +21,6 @@ bool is_two_char_operator(int first, int second)
     }
 }
 
-std::string_view readword()
-{
-    const auto* const text = reinterpret_cast<const unsigned char*>(tok.text);
-    const unsigned char* p = text + skip_inline_blanks(tok.pos);
-    tok.last_advanced = false;
-    const unsigned char c = *p;
-    if (is_line_end(c)) {
-        tok.pos = static_cast<size_t>(p - text);
-        return {};
-    }
-    const unsigned char* const start = p;
-    tok.word_start = static_cast<size_t>(start - text);
-    ++p;
-    if (is_word_char(c)) {
-        while (is_word_char(*p)) ++p;
-    } else if (is_punctuation(c) && is_two_char_operator(c, *p)) {
-        ++p;
-    }
-    const auto length = static_cast<size_t>(p - start);
-    while (tokenizer_detail::is_inline_blank(*p)) ++p;
-    tok.pos = static_cast<size_t>(p - text);
-    return std::string_view(reinterpret_cast<const char*>(start), length);
-}
-
 bool more_on_line()
 {
     mark_position();

@@ -199,14 +199,43 @@ inline int skip_blanks(bool* no_blank_skipped = nullptr)
     return tokenizer_detail::is_line_end(c) ? 0 : c;
 }
 
+bool is_two_char_operator(int first, int second);
+
 // Word layer. Returned views point into the current text and stay valid until
-// the text is changed or replaced.
-std::string_view readword();
+// the text is changed or replaced. The word reader is inline: every word of
+// every statement passes through it, and a call costs as much as a short
+// word's scan.
+[[gnu::always_inline]] inline std::string_view readword()
+{
+    using tokenizer_detail::tok;
+    using tokenizer_detail::is_line_end;
+    using tokenizer_detail::skip_inline_blanks;
+    const auto* const text = reinterpret_cast<const unsigned char*>(tok.text);
+    const unsigned char* p = text + skip_inline_blanks(tok.pos);
+    tok.last_advanced = false;
+    const unsigned char c = *p;
+    if (is_line_end(c)) {
+        tok.pos = static_cast<size_t>(p - text);
+        return {};
+    }
+    const unsigned char* const start = p;
+    tok.word_start = static_cast<size_t>(start - text);
+    ++p;
+    if (is_word_char(c)) {
+        while (is_word_char(*p)) ++p;
+    } else if (is_punctuation(c) && is_two_char_operator(c, *p)) {
+        ++p;
+    }
+    const auto length = static_cast<size_t>(p - start);
+    while (tokenizer_detail::is_inline_blank(*p)) ++p;
+    tok.pos = static_cast<size_t>(p - text);
+    return std::string_view(reinterpret_cast<const char*>(start), length);
+}
+
 bool more_on_line();
 void skip_line();
 std::string_view read_field();
 std::string_view read_rest();
-bool is_two_char_operator(int first, int second);
 
 // Offset of the first character of the word read last (for the caret line).
 size_t word_start_offset();
