@@ -231,7 +231,7 @@ void two_word_attempt(int pass, std::string_view first, uint32_t line_number,
                 if (c == 0 || c == '\n' || is_blank(c) || c == '#' || c == ';') break;
             }
             joined.append(rest + run, n - run);
-            while (is_blank(static_cast<unsigned char>(rest[n])) && rest[n] != '\n') ++n;
+            while (is_inline_blank(static_cast<unsigned char>(rest[n]))) ++n;
             const auto c = static_cast<unsigned char>(rest[n]);
             if (c == 0 || c == '\n' || c == '#' || c == ';') break;
         }

@@ -52,7 +52,7 @@ void asm51_leave_file(Asm51FileMarks outer);
 inline bool list_comment_line(const char* line, uint32_t line_number, std::string_view text)
 {
     const char* p = line;
-    while (*p != '\n' && is_blank(static_cast<unsigned char>(*p))) ++p;
+    while (is_inline_blank(static_cast<unsigned char>(*p))) ++p;
     if ((*p != ';' && *p != '*' && *p != '\n' && *p != '\0') || line_has_error()) {
         // The blanks are behind us: the statement starts where they end.
         set_text(line);

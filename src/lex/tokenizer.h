@@ -15,6 +15,8 @@ namespace koral {
 // lookup per test: the word readers classify every character of the source.
 namespace char_class {
 constexpr uint8_t UPPER = 1, LOWER = 2, DIGIT = 4, BLANK = 8, PUNCT = 16, WORD = 32;
+// A blank that does not end the line (every blank but the line feed).
+constexpr uint8_t INLINE_BLANK = 64;
 
 constexpr std::array<uint8_t, 256> build()
 {
@@ -26,6 +28,7 @@ constexpr std::array<uint8_t, 256> build()
         if (c >= '0' && c <= '9') f |= DIGIT | WORD;
         if (c == '_' || c == '$') f |= WORD;
         if (c == ' ' || (c >= 9 && c <= 13)) f |= BLANK;
+        if (c == ' ' || (c >= 9 && c <= 13 && c != '\n')) f |= INLINE_BLANK;
         if ((c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) ||
             (c >= 123 && c <= 126))
             f |= PUNCT;
@@ -53,6 +56,8 @@ constexpr bool is_alnum(int c)
 constexpr bool is_blank(int c) { return char_class::has(c, char_class::BLANK); }
 constexpr bool is_word_char(int c) { return char_class::has(c, char_class::WORD); }
 constexpr bool is_punctuation(int c) { return char_class::has(c, char_class::PUNCT); }
+// A blank that does not end the line: the newline is the end, delivered as 0.
+constexpr bool is_inline_blank(int c) { return char_class::has(c, char_class::INLINE_BLANK); }
 
 // The tokenizer's state, in the header only so that the character layer
 // inlines into its callers: it runs for every character of every
@@ -79,11 +84,6 @@ constexpr bool is_line_end(unsigned char c)
     return c == 0 || c == '\n';
 }
 
-// A blank that does not end the line: the newline is the end, delivered as 0.
-constexpr bool is_inline_blank(int c)
-{
-    return c != '\n' && is_blank(c);
-}
 
 inline size_t skip_inline_blanks(size_t p)
 {
@@ -227,7 +227,7 @@ bool is_two_char_operator(int first, int second);
         ++p;
     }
     const auto length = static_cast<size_t>(p - start);
-    while (tokenizer_detail::is_inline_blank(*p)) ++p;
+    while (is_inline_blank(*p)) ++p;
     tok.pos = static_cast<size_t>(p - text);
     return std::string_view(reinterpret_cast<const char*>(start), length);
 }
