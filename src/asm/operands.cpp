@@ -280,20 +280,33 @@ Operands parse_operands()
     return asm51_mode() ? parse_operands_of<Dialect::Asm51>() : parse_operands_of<Dialect::Koral>();
 }
 
+namespace {
+
+// The operand classes are named only for the message.
+[[gnu::cold, gnu::noinline]] void report_address_mode(const Operands& operands, bool for_mnemonic)
+{
+    std::string_view first = operand_class_name(operands.first);
+    std::string_view second = operand_class_name(operands.second);
+    if (for_mnemonic)
+        report_error("Invalid Address Mode %.*s,%.*s for mnemonic", int(first.size()),
+                     first.data(), int(second.size()), second.data());
+    else
+        report_error("Invalid Address Mode %.*s,%.*s", int(first.size()), first.data(),
+                     int(second.size()), second.data());
+}
+
+}  // namespace
+
 const OpcodeEntry* select_entry(const OpcodeRow& row, const Operands& operands)
 {
     const AddressingMode mode = operands.mode;
-    std::string_view first = operand_class_name(operands.first);
-    std::string_view second = operand_class_name(operands.second);
     if (mode == AddressingMode::None) {
-        report_error("Invalid Address Mode %.*s,%.*s", int(first.size()), first.data(),
-                     int(second.size()), second.data());
+        report_address_mode(operands, false);
         return nullptr;
     }
     const OpcodeEntry& entry = row[static_cast<size_t>(mode)];
     if (entry.opcode == 0) {
-        report_error("Invalid Address Mode %.*s,%.*s for mnemonic", int(first.size()),
-                     first.data(), int(second.size()), second.data());
+        report_address_mode(operands, true);
         return nullptr;
     }
     return &entry;
