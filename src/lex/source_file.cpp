@@ -76,7 +76,7 @@ bool SourceFile::open(const std::string& path)
     // Never zeroed: only what read() delivered is looked at.
     if (!buffer_) {
         buffer_ = std::make_unique_for_overwrite<char[]>(SOURCE_READ_BLOCK + BLOCK_PADDING);
-        line_feeds_ = std::make_unique<uint64_t[]>(FEED_WORDS);
+        line_feeds_ = std::make_unique_for_overwrite<uint64_t[]>(FEED_WORDS);
     }
     rewind();
     return true;
