@@ -321,9 +321,8 @@ void process_statement(int pass, uint32_t line_number, std::string_view text)
     Symbol* first = symbol_lookup(word);
     if (first && first->type == SymbolType::Mnemonic) {
         // Most statements: an instruction, which defines no label and needs
-        // no statement context.
-        // What the operands leave unread (a comment) is never read: the
-        // next statement sets its own text.
+        // no statement context. What its operands leave unread (a comment)
+        // is never read: the next statement sets its own text.
         begin_line_bytes(location_counter());
         clear_bit_complemented();
         assemble_mnemonic(pass, first, line_number, text);

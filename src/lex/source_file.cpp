@@ -165,15 +165,13 @@ void SourceFile::clean_block()
     }
 }
 
-// One bit per byte of the block, set for each line feed. The bytes of the
-// last word past the end are padding, zero and no line feed.
+// The line feeds of a block are marked in one bit per byte, 64 bytes to a
+// word. The bytes of the last word past the end are the zero padding,
+// which marks nothing.
 namespace {
 
 #if defined(__x86_64__)
-// Where the processor has AVX2: 32 bytes a step, and the bytes that need
-// cleaning (CR, NUL, the end mark) are looked for in the same step, so a
-// clean block is read once. False when the block needs cleaning; its
-// marks are then made again once it is clean. n: the block's length.
+// The CR, NUL and end-mark bytes of a group.
 [[gnu::target("avx2")]] inline __m256i unclean_bytes(__m256i group)
 {
     const __m256i carriage_return = _mm256_set1_epi8('\r');
@@ -183,6 +181,10 @@ namespace {
                            _mm256_cmpeq_epi8(group, _mm256_setzero_si256()));
 }
 
+// Where the processor has AVX2: 32 bytes a step, and the bytes that need
+// cleaning are looked for in the same step, so a clean block is read
+// once. False when the block needs cleaning; its marks are then made
+// again once it is clean. n: the block's length.
 [[gnu::target("avx2")]] bool mark_clean_avx2(const char* data, size_t n, uint64_t* feeds, size_t words)
 {
     const __m256i line_feed = _mm256_set1_epi8('\n');

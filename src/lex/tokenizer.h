@@ -84,7 +84,6 @@ constexpr bool is_line_end(unsigned char c)
     return c == 0 || c == '\n';
 }
 
-
 inline size_t skip_inline_blanks(size_t p)
 {
     while (is_inline_blank(static_cast<unsigned char>(tok.text[p]))) ++p;

@@ -458,9 +458,9 @@ inline void copy_short(char* to, const char* from, size_t n)
 // An unmarked row the way write_row lays it out, for the common case
 // alone: the row fits the buffer as it is, its line number is one more
 // than the row before's with as many digits, and the statement's bytes
-// fill one row at most. Makes
-// no call, so it costs little more than the bytes it writes; false, with
-// nothing written, when the row needs write_list_line.
+// fill one row at most. Makes no call, so it costs little more than the
+// bytes it writes; false, with nothing written, when the row needs
+// write_list_line.
 inline bool write_short_row(uint16_t address, int count, uint32_t number, std::string_view text)
 {
     if (count < -1 || count > short_rows.per_row) return false;
