@@ -199,6 +199,18 @@ private:
         uint64_t h = name.size() * MULTIPLIER;
         const char* p = name.data();
         size_t n = name.size();
+        if (n >= 8 && n < 16) {
+            // The common long name, without the loop: one word and a tail.
+            uint64_t head;
+            std::memcpy(&head, p, 8);
+            uint64_t rest = load_tail(p + 8, n - 8);
+            if constexpr (Fold) {
+                head = fold_word(head);
+                rest = fold_word(rest);
+            }
+            h = (((h ^ head) * MULTIPLIER) ^ rest) * MULTIPLIER;
+            return {static_cast<uint32_t>(h >> 32), static_cast<uint32_t>(n), head, rest};
+        }
         uint64_t words[2] = {0, 0};  // the key's head and rest
         size_t taken = 0;
         for (; n >= 8; p += 8, n -= 8) {
