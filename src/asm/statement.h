@@ -53,7 +53,7 @@ inline bool list_comment_line(const char* line, uint32_t line_number, std::strin
 {
     const char* p = line;
     while (is_inline_blank(static_cast<unsigned char>(*p))) ++p;
-    if ((*p != ';' && *p != '*' && *p != '\n' && *p != '\0') || line_has_error()) {
+    if (!starts_no_statement(static_cast<unsigned char>(*p)) || line_has_error()) {
         // The blanks are behind us: the statement starts where they end.
         set_text(line);
         set_position(static_cast<size_t>(p - line));

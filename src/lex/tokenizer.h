@@ -17,6 +17,9 @@ namespace char_class {
 constexpr uint8_t UPPER = 1, LOWER = 2, DIGIT = 4, BLANK = 8, PUNCT = 16, WORD = 32;
 // A blank that does not end the line (every blank but the line feed).
 constexpr uint8_t INLINE_BLANK = 64;
+// What makes the rest of a line no statement: a comment (';' or '*') or
+// the end of the line.
+constexpr uint8_t NO_STATEMENT = 128;
 
 constexpr std::array<uint8_t, 256> build()
 {
@@ -29,6 +32,7 @@ constexpr std::array<uint8_t, 256> build()
         if (c == '_' || c == '$') f |= WORD;
         if (c == ' ' || (c >= 9 && c <= 13)) f |= BLANK;
         if (c == ' ' || (c >= 9 && c <= 13 && c != '\n')) f |= INLINE_BLANK;
+        if (c == ';' || c == '*' || c == '\n' || c == 0) f |= NO_STATEMENT;
         if ((c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) ||
             (c >= 123 && c <= 126))
             f |= PUNCT;
@@ -58,6 +62,7 @@ constexpr bool is_word_char(int c) { return char_class::has(c, char_class::WORD)
 constexpr bool is_punctuation(int c) { return char_class::has(c, char_class::PUNCT); }
 // A blank that does not end the line: the newline is the end, delivered as 0.
 constexpr bool is_inline_blank(int c) { return char_class::has(c, char_class::INLINE_BLANK); }
+constexpr bool starts_no_statement(int c) { return char_class::has(c, char_class::NO_STATEMENT); }
 
 // The tokenizer's state, in the header only so that the character layer
 // inlines into its callers: it runs for every character of every
