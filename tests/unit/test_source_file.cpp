@@ -131,6 +131,49 @@ TEST(SourceFile, DropsCrAndNulEndsAtTheMark)
     EXPECT_EQ(lines.back().text, "rest\n");
 }
 
+// The lines a plain reading gives: CR and NUL dropped, nothing from an end
+// mark on, split after each line feed.
+std::vector<std::string> expected_lines(const std::string& contents)
+{
+    std::string kept;
+    for (char c : contents) {
+        if (c == '\x1A') break;
+        if (c != '\r' && c != '\0') kept.push_back(c);
+    }
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < kept.size()) {
+        const size_t nl = kept.find('\n', start);
+        const size_t end = nl == std::string::npos ? kept.size() : nl + 1;
+        lines.push_back(kept.substr(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+// Line feeds are marked, and CR, NUL and end-mark bytes looked for, 64
+// bytes at a time: each such byte lands in the first, a middle and the last
+// byte of a word, in a last word that is full or partial, and before line
+// feeds of the same word.
+TEST(SourceFile, CleansAndSplitsWhereverTheBytesFallInAWord)
+{
+    for (const char odd : {'\r', '\0', '\x1A'}) {
+        for (const size_t length : {1u, 62u, 63u, 64u, 65u, 127u, 128u, 129u, 200u}) {
+            std::string base;
+            for (size_t i = 0; i < length; ++i) base.push_back(i % 7 == 6 ? '\n' : 'a');
+            for (const size_t at : {size_t{0}, size_t{1}, size_t{63}, size_t{64}, length - 1}) {
+                if (at >= length) continue;
+                std::string contents = base;
+                contents[at] = odd;
+                std::vector<std::string> texts;
+                for (const ReadLine& line : read_file(contents)) texts.push_back(line.text);
+                EXPECT_EQ(texts, expected_lines(contents))
+                    << "byte " << int(odd) << " at " << at << " of " << length;
+            }
+        }
+    }
+}
+
 TEST(SourceFile, RewindReadsTheSameLinesAgain)
 {
     TempFile temp("\xEF\xBB\xBF" "one\r\n" + std::string(20000, 'w') + "\ntwo");
