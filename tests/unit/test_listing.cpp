@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -176,6 +177,27 @@ TEST_F(ListingTest, RowLayout)
         list_line(c.address, c.count, c.number, c.text);
         EXPECT_EQ(out.text(), crlf(c.expected)) << c.name;
     }
+}
+
+// Rows of consecutive lines count their numbers up in place, over the
+// carries and into a fifth and sixth digit, and copy texts of every length.
+TEST_F(ListingTest, ConsecutiveRowsCarryTheirNumbersAndKeepTheirTexts)
+{
+    std::string expected;
+    const auto row = [&](uint32_t number, const std::string& text) {
+        list_line(0, 0, number, text);
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%04u", number);
+        expected += "0000 " "            " " " " " + std::string(digits) + " " + text;
+    };
+    for (const uint32_t start : {1u, 97u, 998u, 9997u, 99998u}) {
+        for (uint32_t number = start; number < start + 4; ++number)
+            row(number, std::string((number * 7) % 41, 'x') + "\n");
+    }
+    for (uint32_t length = 0; length <= 40; ++length)
+        row(200 + length, std::string(length, static_cast<char>('a' + length % 26)) + "\n");
+    row(300, "no line feed");
+    EXPECT_EQ(capture_.text(), crlf(expected));
 }
 
 TEST_F(ListingTest, PassOneListsNothing)
