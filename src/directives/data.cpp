@@ -54,24 +54,31 @@ uint16_t string_item(int pass)
     return index;
 }
 
-}  // namespace
-
-uint16_t define_bytes(Statement& statement)
+// The items of a DB or DW list, each placed by item (which returns its
+// size) at the location, which then moves past it; returns the bytes placed.
+template <typename Item>
+uint16_t place_items(Item item)
 {
     uint16_t total = 0;
     do {
-        uint16_t size = 1;
-        // readword has left the item's first non-blank character pending.
-        if (next_char() == '"') {
-            size = string_item(statement.pass);
-        } else {
-            unget_char();
-            expression_item(statement.pass);
-        }
+        const uint16_t size = item();
         location_counter() = static_cast<uint16_t>(location_counter() + size);
         total = static_cast<uint16_t>(total + size);
     } while (another_item());
     return total;
+}
+
+}  // namespace
+
+uint16_t define_bytes(Statement& statement)
+{
+    return place_items([&statement]() -> uint16_t {
+        // readword has left the item's first non-blank character pending.
+        if (next_char() == '"') return string_item(statement.pass);
+        unget_char();
+        expression_item(statement.pass);
+        return 1;
+    });
 }
 
 namespace {
@@ -97,10 +104,8 @@ bool quoted_text(int quote, std::string& text)
 // bits kept; one that goes on with an operator ('T'+80H) is an expression.
 uint16_t define_bytes_asm51(Statement& statement)
 {
-    uint16_t total = 0;
     std::string text;
-    do {
-        uint16_t size = 1;
+    return place_items([&statement, &text]() -> uint16_t {
         const size_t item_start = reading_position().offset;
         const int first = next_char();
         bool is_string = false;
@@ -111,20 +116,18 @@ uint16_t define_bytes_asm51(Statement& statement)
             is_string = after == 0 || after == ',' || after == ';';
             if (is_string && !closed) report_error("missing closing quote");
         }
-        if (is_string) {
-            size = static_cast<uint16_t>(text.size());
-            if (statement.pass == EMITTING_PASS)
-                for (uint16_t i = 0; i < size; ++i)
-                    emit_byte(static_cast<uint16_t>(location_counter() + i),
-                              static_cast<uint8_t>(text[i]));
-        } else {
+        if (!is_string) {
             set_position(item_start);
             expression_item(statement.pass);
+            return 1;
         }
-        location_counter() = static_cast<uint16_t>(location_counter() + size);
-        total = static_cast<uint16_t>(total + size);
-    } while (another_item());
-    return total;
+        const auto size = static_cast<uint16_t>(text.size());
+        if (statement.pass == EMITTING_PASS)
+            for (uint16_t i = 0; i < size; ++i)
+                emit_byte(static_cast<uint16_t>(location_counter() + i),
+                          static_cast<uint8_t>(text[i]));
+        return size;
+    });
 }
 
 namespace {
@@ -132,8 +135,7 @@ namespace {
 // Words of two bytes each, in the order the language stores them.
 uint16_t define_word_values(Statement& statement, bool high_first)
 {
-    uint16_t total = 0;
-    do {
+    return place_items([&statement, high_first]() -> uint16_t {
         const uint16_t value = evaluate_expression();
         if (statement.pass == EMITTING_PASS) {
             const auto low = static_cast<uint8_t>(value & 0xFF);
@@ -141,10 +143,8 @@ uint16_t define_word_values(Statement& statement, bool high_first)
             emit_byte(location_counter(), high_first ? high : low);
             emit_byte(static_cast<uint16_t>(location_counter() + 1), high_first ? low : high);
         }
-        location_counter() = static_cast<uint16_t>(location_counter() + 2);
-        total = static_cast<uint16_t>(total + 2);
-    } while (another_item());
-    return total;
+        return 2;
+    });
 }
 
 }  // namespace
