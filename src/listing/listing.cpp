@@ -100,19 +100,24 @@ struct LineNumberDigits {
 
 LineNumberDigits last_number;
 
+// The digits one up in place, the nines that carry becoming zeros; false,
+// with nothing changed, when all are nines and one digit more is needed.
+inline bool count_up(LineNumberDigits& last)
+{
+    size_t carry = last.length;
+    while (carry > 0 && last.digits[carry - 1] == '9') --carry;
+    if (carry == 0) return false;
+    ++last.digits[carry - 1];
+    for (size_t j = carry; j < last.length; ++j) last.digits[j] = '0';
+    return true;
+}
+
 [[gnu::noinline]] void count_line_number(uint32_t number)
 {
     LineNumberDigits& last = last_number;
-    {
-        size_t i = 0;  // the digit that took the carry, counted from 1
-        if (number == last.value + 1) {
-            i = last.length;
-            while (i > 0 && last.digits[i - 1] == '9') last.digits[--i] = '0';
-            if (i > 0) ++last.digits[i - 1];
-        }
-        if (i == 0) last.length = static_cast<size_t>(put_dec4(last.digits.data(), number) - last.digits.data());
-        last.value = number;
-    }
+    if (number != last.value + 1 || !count_up(last))
+        last.length = static_cast<size_t>(put_dec4(last.digits.data(), number) - last.digits.data());
+    last.value = number;
 }
 
 // put_dec4 through the cache. Writes 16 bytes; the row claim leaves room.
@@ -472,13 +477,8 @@ inline bool write_short_row(uint16_t address, int count, uint32_t number, std::s
     OutStream& out = *settings.stream;
     char* p = out.claim_unflushed(worst);
     if (p == nullptr) return false;
-    // The number one up: the nines that carry become zeros. All nines
-    // would need one digit more, which count_line_number adds.
-    size_t carry = last.length;
-    while (carry > 0 && last.digits[carry - 1] == '9') --carry;
-    if (carry == 0) return false;
-    ++last.digits[carry - 1];
-    for (size_t j = carry; j < last.length; ++j) last.digits[j] = '0';
+    // One digit more is count_line_number's work.
+    if (!count_up(last)) return false;
     last.value = number;
 
     std::memcpy(p, BLANKS.data(), BLANK_RUN);
