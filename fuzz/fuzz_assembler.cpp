@@ -198,13 +198,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // ends in a second under the sanitizers, not in a minute: the same
     // paths, the stop messages included, at a fraction of the work.
     koral::RunBounds& bounds = koral::run_bounds();
-    bounds.object_bytes = 64 << 10;
-    bounds.listing_bytes = 1 << 20;
-    bounds.errors = 2000;
-    bounds.expansions_per_pass = 2000;
-    bounds.expansion_statements_per_pass = 10000;
-    bounds.expansion_text_per_pass = 512 << 10;
-    bounds.include_bytes_per_pass = 512 << 10;
+    bounds.object_bytes = 8 << 10;
+    bounds.listing_bytes = 128 << 10;
+    bounds.errors = 200;
+    bounds.expansions_per_pass = 200;
+    bounds.expansion_statements_per_pass = 1000;
+    bounds.expansion_text_per_pass = 64 << 10;
+    bounds.include_bytes_per_pass = 64 << 10;
     return 0;
 }
 
