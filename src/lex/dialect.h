@@ -35,6 +35,10 @@ struct SyntaxRules {
     // An indented name is a label when a colon or a label-defining
     // directive (EQU, DATA, MACRO ...) follows it.
     bool labels_in_any_column = false;
+    // A word that begins an instruction of fixed operand text is that
+    // instruction in column 1 too (MOVC A,@A+DPTR), never a label: a label
+    // there needs a colon or a defining directive (EQU, MACRO ...) after it.
+    bool mnemonics_in_column1 = false;
 };
 
 // Which set of directive words a language reserves.

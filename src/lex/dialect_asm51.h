@@ -16,6 +16,7 @@ inline constexpr SyntaxRules ASM51_SYNTAX{
     .register_aliases = true,
     .numbers_as_bits = true,
     .labels_in_any_column = true,
+    .mnemonics_in_column1 = true,
 };
 
 inline constexpr DialectRules ASM51_RULES{
