@@ -361,6 +361,7 @@ ListedRow no_bytes()
                                                            bool column1)
 {
     const DialectRules& rules = dialect_rules();
+    note_statement();
     // The word points into the line, which stays as it is for the whole
     // statement; a label inserted under it copies the name.
     LabelStep step = rules.syntax.labels_in_any_column

@@ -66,6 +66,11 @@ struct DialectRules {
     bool end_stops_file;
     // A run with errors whose source looks like ASM51 code says so.
     bool suggests_asm51;
+    // The source is read by the name given when that has an extension
+    // (prog.asm, prog.v2.asm), and the outputs replace its last one
+    // (prog.lst); otherwise NAME.a51 is read and the extension given is
+    // replaced, from its first dot on.
+    bool source_extension_kept;
 };
 
 // The run's language, and its syntax rules (kept apart: the readers ask for

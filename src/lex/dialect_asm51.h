@@ -29,7 +29,7 @@ inline constexpr DialectRules ASM51_RULES{
     .dollar_controls = true,
     .c_comments = true,
     .end_stops_file = true,
-    .suggests_asm51 = false,
+    .suggests_asm51 = false,    .source_extension_kept = true,
 };
 
 }  // namespace koral

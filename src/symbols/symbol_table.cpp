@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -25,10 +26,26 @@ constexpr std::string_view TYPE_NAMES[] = {
     "REGISTER",
 };
 
+// Whether a name found in another spelling stands: always, unless names
+// are exact, where only the names entered before are found so.
+bool found_in_any_case(const SlotList& slots)
+{
+    if (!table().exact_names) return true;
+    return table().records.number_of(table().slots[slots.front()]) < table().case_free_records;
+}
+
 SlotList* live_slots(std::string_view name)
 {
-    SlotList* slots = table().fold ? table().index.find_folded(name) : table().index.find(name);
-    return slots && !slots->empty() ? slots : nullptr;
+    if (!table().fold) {
+        SlotList* slots = table().index.find(name);
+        return slots && !slots->empty() ? slots : nullptr;
+    }
+    if (table().exact_names) {
+        SlotList* exact = table().index.find(name);
+        if (exact && !exact->empty()) return exact;
+    }
+    SlotList* slots = table().index.find_folded(name);
+    return slots && !slots->empty() && found_in_any_case(*slots) ? slots : nullptr;
 }
 
 // A name not found as written: with folding, another spelling of it may be.
@@ -36,7 +53,8 @@ SlotList* live_slots(std::string_view name)
 {
     if (!table().fold) return nullptr;
     SlotList* slots = table().index.find_folded(name);
-    return slots && !slots->empty() ? table().slots[slots->front()] : nullptr;
+    return slots && !slots->empty() && found_in_any_case(*slots) ? table().slots[slots->front()]
+                                                                 : nullptr;
 }
 
 }  // namespace
@@ -56,6 +74,15 @@ bool symbol_case_folding()
     return table().fold;
 }
 
+void set_source_names_exact(bool on)
+{
+    if (!table().fold) return;
+    // The names before the first switch are the case-free ones for the
+    // whole run: later passes switch again at the same place.
+    if (on && table().case_free_records == SIZE_MAX) table().case_free_records = table().records.size();
+    table().exact_names = on;
+}
+
 void note_register_alias()
 {
     table().register_aliases = true;
@@ -69,6 +96,8 @@ bool register_aliases_exist()
 void symbol_table_clear()
 {
     table().register_aliases = false;
+    table().exact_names = false;
+    table().case_free_records = SIZE_MAX;
     // Start-up clears a table that is still empty; the slots are 16 KB.
     if (table().records.empty()) return;
     table().slots.fill(nullptr);
@@ -129,8 +158,8 @@ Symbol* symbol_insert(std::string_view name, SymbolType type, uint16_t value,
     table().slots[slot] = &record;
     ++table().used_slots;
     if (!name.empty()) {
-        SlotList& slots =
-            table().fold ? table().index.find_or_add<true>(name) : table().index.find_or_add<false>(name);
+        SlotList& slots = table().fold && !table().exact_names ? table().index.find_or_add<true>(name)
+                                                                : table().index.find_or_add<false>(name);
         slots.push_back(static_cast<uint16_t>(slot));
     }
     return &record;
@@ -199,6 +228,8 @@ void copy_table(const TableState& from, TableState& to)
     to.string_bytes = from.string_bytes;
     to.fold = from.fold;
     to.register_aliases = from.register_aliases;
+    to.exact_names = from.exact_names;
+    to.case_free_records = from.case_free_records;
 }
 
 }  // namespace
