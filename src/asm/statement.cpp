@@ -73,7 +73,7 @@ public:
     void append(const char* from, size_t count)
     {
         if (long_name_.empty() && length_ + count <= short_name_.size()) {
-            for (size_t i = 0; i < count; ++i) short_name_[length_ + i] = from[i];
+            std::memcpy(short_name_.data() + length_, from, count);
         } else {
             if (long_name_.empty()) long_name_.assign(short_name_.data(), length_);
             long_name_.append(from, count);
@@ -172,9 +172,9 @@ LabelStep handle_label(std::string_view word, Symbol* symbol, bool column1, int 
     const uint16_t location = location_counter();
     const uint16_t located = located_flags(segment_table().current_segment);
     if constexpr (S.mnemonics_in_column1) {
-        // MOVC and MOVX are no symbols of their own; a label of that name
-        // does not hide them either.
-        if ((!symbol || symbol->type == SymbolType::Label) && begins_fixed_form<S>(word)) {
+        // A label of the name of MOVC or MOVX does not hide them.
+        if (symbol && symbol->type == SymbolType::Label && skip_blanks() != ':' &&
+            begins_fixed_form<S>(word)) {
             step.fixed_form = true;
             return step;
         }
@@ -222,6 +222,14 @@ LabelStep handle_label(std::string_view word, Symbol* symbol, bool column1, int 
     bool is_label = column1;
     if constexpr (S.labels_in_any_column) {
         if (!is_label && is_name_start(word)) is_label = indented_name_is_label();
+    }
+    if constexpr (S.mnemonics_in_column1) {
+        // MOVC and MOVX are no symbols of their own: a new name that
+        // begins their forms is the instruction, not a label.
+        if (is_label && begins_fixed_form<S>(word)) {
+            step.fixed_form = true;
+            return step;
+        }
     }
     if (is_label) {
         Symbol* label = symbol_insert(word, SymbolType::Label, location);

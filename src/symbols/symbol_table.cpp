@@ -26,12 +26,11 @@ constexpr std::string_view TYPE_NAMES[] = {
     "REGISTER",
 };
 
-// Whether a name found in another spelling stands: always, unless names
-// are exact, where only the names entered before are found so.
-bool found_in_any_case(const SlotList& slots)
+// Whether a name found in another spelling stands, where names are exact:
+// only the names entered before are found so.
+bool entered_case_free(const Symbol* symbol)
 {
-    if (!table().exact_names) return true;
-    return table().records.number_of(table().slots[slots.front()]) < table().case_free_records;
+    return table().records.number_of(symbol) < table().case_free_records;
 }
 
 SlotList* live_slots(std::string_view name)
@@ -45,16 +44,27 @@ SlotList* live_slots(std::string_view name)
         if (exact && !exact->empty()) return exact;
     }
     SlotList* slots = table().index.find_folded(name);
-    return slots && !slots->empty() && found_in_any_case(*slots) ? slots : nullptr;
+    if (!slots || slots->empty()) return nullptr;
+    return !table().exact_names || entered_case_free(table().slots[slots->front()]) ? slots
+                                                                                   : nullptr;
+}
+
+// A name not found as written where names are exact: only a name entered
+// before is found in another spelling. Out of the folded lookup, so that
+// the common case stays lean.
+[[gnu::noinline, gnu::cold]] Symbol* lookup_exact(std::string_view name)
+{
+    SlotList* slots = live_slots(name);
+    return slots ? table().slots[slots->front()] : nullptr;
 }
 
 // A name not found as written: with folding, another spelling of it may be.
 [[gnu::noinline, gnu::cold]] Symbol* lookup_folded(std::string_view name)
 {
     if (!table().fold) return nullptr;
+    if (table().exact_names) return lookup_exact(name);
     SlotList* slots = table().index.find_folded(name);
-    return slots && !slots->empty() && found_in_any_case(*slots) ? table().slots[slots->front()]
-                                                                 : nullptr;
+    return slots && !slots->empty() ? table().slots[slots->front()] : nullptr;
 }
 
 }  // namespace
