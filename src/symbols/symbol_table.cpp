@@ -93,6 +93,11 @@ void set_source_names_exact(bool on)
     table().exact_names = on;
 }
 
+bool source_names_exact()
+{
+    return table().exact_names;
+}
+
 void note_register_alias()
 {
     table().register_aliases = true;
