@@ -129,12 +129,21 @@ std::string bracket_text()
         closing_bracket();
         return text;
     }
-    // Brackets inside pair up: $TITLE(MCS-51(TM) MONITOR). The depth is
-    // bounded by the line's length.
+    // Brackets inside pair up: $TITLE(MCS-51(TM) MONITOR); those in a
+    // quoted part count for nothing ($TITLE(Press ')' to stop)). The depth
+    // is bounded by the line's length.
     size_t depth = 0;
-    for (c = next_char(); c != 0 && (c != ')' || depth != 0); c = next_char()) {
-        if (c == '(') ++depth;
-        if (c == ')') --depth;
+    int quote = 0;
+    for (c = next_char(); c != 0 && (c != ')' || depth != 0 || quote != 0); c = next_char()) {
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        }
         text.push_back(static_cast<char>(c));
     }
     if (c == 0) {
