@@ -13,7 +13,8 @@
 //   - the exit status is 0 or 4, and 0 exactly when the totals say
 //     "No Errors" (read from the listing, or the console with -c);
 //   - a run stopped at one of its bounds (status 4, the console says which)
-//     leaves no output at all, and every other run leaves all of them;
+//     leaves no output at all, and every other run leaves all of them
+//     (but the object file after ASM51's $NOOBJECT);
 //   - an Intel HEX or S-record file is well formed: a label list if any,
 //     then either nothing (object output off at the end) or data records
 //     with valid counts and checksums in lower-case hex, closed by the end
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "driver/run.h"
+#include "output/emit.h"
 #include "output/messages.h"
 
 namespace {
@@ -243,6 +245,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const int status =
         koral::Assembler(memory).run_command_line(static_cast<int>(argv.size() - 1), argv.data());
+    // ASM51's $NOOBJECT (the last of $OBJECT and $NOOBJECT) writes no object file.
+    const bool object_written = koral::object_settings().file_written;
     // What the run kept until the next one is freed now, so that libFuzzer's
     // leak check (more allocations than frees in a run) sees a clean run.
     koral::reset_assembler();
@@ -252,7 +256,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto has = [&memory](std::string_view name) {
         return memory.outputs.count(std::string(name)) != 0;
     };
-    const bool outputs_there = has(object) && (console_listing || has(LISTING));
+    const bool outputs_there =
+        (has(object) || !object_written) && (console_listing || has(LISTING));
     const bool outputs_gone = !has(object) && !has(LISTING);
 
     if (status != 0 && status != 4) fail("exit status", std::to_string(status));
@@ -275,6 +280,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fail("totals and exit status disagree", std::to_string(errors));
     }
 
+    if (!object_written) {
+        if (has(object)) fail("an object file after $NOOBJECT");
+        return 0;
+    }
     if (format != 1) check_object_text(memory.outputs[object], format == 2);
     return 0;
 }

@@ -60,8 +60,93 @@ struct LabelStep {
     Symbol* label = nullptr;      // the label the line defines
     Symbol* known = nullptr;      // the statement word's symbol, when already looked up
     bool check_after_directive = false;  // compare with pass1_value once the directive ran
+    bool fixed_form = false;             // the word begins MOVC A,@A+DPTR or the like
     uint16_t pass1_value = 0;
 };
+
+// A statement word joined with the operand text after it, without blanks:
+// the name of an instruction form of fixed operand text (MOVCA,@A+DPTR).
+// Kept on the stack: every instruction name is short, and a longer one is
+// still looked up, from the heap.
+class JoinedName {
+public:
+    void append(const char* from, size_t count)
+    {
+        if (long_name_.empty() && length_ + count <= short_name_.size()) {
+            std::memcpy(short_name_.data() + length_, from, count);
+        } else {
+            if (long_name_.empty()) long_name_.assign(short_name_.data(), length_);
+            long_name_.append(from, count);
+        }
+        length_ += count;
+    }
+    std::string_view view() const
+    {
+        return long_name_.empty() ? std::string_view(short_name_.data(), length_)
+                                  : std::string_view(long_name_);
+    }
+
+private:
+    std::array<char, 64> short_name_;
+    std::string long_name_;
+    size_t length_ = 0;
+};
+
+// Reads the operand text after first, up to a '#', a comment or the end,
+// into joined. Where blanks may stand in operands (MOVC A, @A + DPTR) they
+// are left out of the joined name.
+template <const SyntaxRules& S>
+void read_joined_name(std::string_view first, JoinedName& joined)
+{
+    joined.append(first.data(), first.size());
+    skip_blanks();
+    const char* rest = unread_text();
+    size_t n = 0;
+    if constexpr (S.blanks_in_operands) {
+        // The runs between blanks, appended a run at a time.
+        for (;;) {
+            size_t run = n;
+            for (;; ++n) {
+                const auto c = static_cast<unsigned char>(rest[n]);
+                if (c == 0 || c == '\n' || is_blank(c) || c == '#' || c == ';') break;
+            }
+            joined.append(rest + run, n - run);
+            while (is_inline_blank(static_cast<unsigned char>(rest[n]))) ++n;
+            const auto c = static_cast<unsigned char>(rest[n]);
+            if (c == 0 || c == '\n' || c == '#' || c == ';') break;
+        }
+    } else {
+        for (;; ++n) {
+            const auto c = static_cast<unsigned char>(rest[n]);
+            if (c == 0 || c == '\n' || is_blank(c) || c == '#' || c == ';') break;
+        }
+        joined.append(rest, n);
+    }
+    advance_over(n);
+}
+
+const Symbol* fixed_form_symbol(std::string_view joined)
+{
+    const Symbol* symbol = symbol_lookup(joined);
+    return symbol && symbol->type == SymbolType::Mnemonic && symbol->value < OPCODE_ROWS ? symbol
+                                                                                        : nullptr;
+}
+
+// Whether word and the operand text after it name an instruction form of
+// fixed operand text (MOVC A,@A+DPTR), where such a word would otherwise
+// be a label: a label has a colon or a defining directive after it, which
+// no joined name holds. Peeks only.
+template <const SyntaxRules& S>
+bool begins_fixed_form(std::string_view word)
+{
+    if (skip_blanks() == ':') return false;
+    mark_position();
+    JoinedName joined;
+    read_joined_name<S>(word, joined);
+    const bool fixed = fixed_form_symbol(joined.view()) != nullptr;
+    reset_to_mark();
+    return fixed;
+}
 
 // Where labels may stand in any column, an indented name is a label when a
 // colon follows it or a directive that defines its label (EQU, DATA,
@@ -86,6 +171,14 @@ LabelStep handle_label(std::string_view word, Symbol* symbol, bool column1, int 
     step.word = word;
     const uint16_t location = location_counter();
     const uint16_t located = located_flags(segment_table().current_segment);
+    if constexpr (S.mnemonics_in_column1) {
+        // A label of the name of MOVC or MOVX does not hide them.
+        if (symbol && symbol->type == SymbolType::Label && skip_blanks() != ':' &&
+            begins_fixed_form<S>(word)) {
+            step.fixed_form = true;
+            return step;
+        }
+    }
     if (symbol && symbol->type == SymbolType::Label) {
         if ((symbol->flags & FLAG_LOCATED) && symbol->value != location) {
             if (pass == 1) {
@@ -129,6 +222,14 @@ LabelStep handle_label(std::string_view word, Symbol* symbol, bool column1, int 
     bool is_label = column1;
     if constexpr (S.labels_in_any_column) {
         if (!is_label && is_name_start(word)) is_label = indented_name_is_label();
+    }
+    if constexpr (S.mnemonics_in_column1) {
+        // MOVC and MOVX are no symbols of their own: a new name that
+        // begins their forms is the instruction, not a label.
+        if (is_label && begins_fixed_form<S>(word)) {
+            step.fixed_form = true;
+            return step;
+        }
     }
     if (is_label) {
         Symbol* label = symbol_insert(word, SymbolType::Label, location);
@@ -195,56 +296,15 @@ ListedRow assemble_mnemonic(int pass, const Symbol* symbol)
 
 // An unknown statement word joined with the following operand text may name
 // an instruction form of fixed operand text, such as MOVC A,@A+DPTR.
-// Where blanks may stand in operands (MOVC A, @A + DPTR) they are left out
-// of the joined name.
 template <const SyntaxRules& S>
 ListedRow two_word_attempt(int pass, std::string_view first)
 {
     uint16_t location = location_counter();
-    // The joined name on the stack: every instruction name is short, and a
-    // longer one is still looked up, from the heap.
-    std::array<char, 64> short_name;
-    std::string long_name;
-    size_t length = 0;
-    const auto append = [&](const char* from, size_t count) {
-        if (long_name.empty() && length + count <= short_name.size()) {
-            for (size_t i = 0; i < count; ++i) short_name[length + i] = from[i];
-        } else {
-            if (long_name.empty()) long_name.assign(short_name.data(), length);
-            long_name.append(from, count);
-        }
-        length += count;
-    };
-    append(first.data(), first.size());
-    skip_blanks();
-    const char* rest = unread_text();
-    size_t n = 0;
-    if constexpr (S.blanks_in_operands) {
-        // The runs between blanks, appended a run at a time.
-        for (;;) {
-            size_t run = n;
-            for (;; ++n) {
-                const auto c = static_cast<unsigned char>(rest[n]);
-                if (c == 0 || c == '\n' || is_blank(c) || c == '#' || c == ';') break;
-            }
-            append(rest + run, n - run);
-            while (is_inline_blank(static_cast<unsigned char>(rest[n]))) ++n;
-            const auto c = static_cast<unsigned char>(rest[n]);
-            if (c == 0 || c == '\n' || c == '#' || c == ';') break;
-        }
-    } else {
-        for (;; ++n) {
-            const auto c = static_cast<unsigned char>(rest[n]);
-            if (c == 0 || c == '\n' || is_blank(c) || c == '#' || c == ';') break;
-        }
-        append(rest, n);
-    }
-    advance_over(n);
-    const std::string_view joined = long_name.empty() ? std::string_view(short_name.data(), length)
-                                                      : std::string_view(long_name);
+    JoinedName name;
+    read_joined_name<S>(first, name);
+    const std::string_view joined = name.view();
     const std::string_view second = joined.substr(first.size());
-    const Symbol* symbol = symbol_lookup(joined);
-    if (symbol && symbol->type == SymbolType::Mnemonic && symbol->value < OPCODE_ROWS) {
+    if (const Symbol* symbol = fixed_form_symbol(joined)) {
         const OpcodeEntry& fixed = opcode_table()[symbol->value][0];
         if (fixed.length == 1) return assemble_single_byte(fixed);
         std::string_view hash = readword();
@@ -254,6 +314,12 @@ ListedRow two_word_attempt(int pass, std::string_view first)
     report_error("String '%.*s %.*s' : Not recognised", sv_len(first), first.data(),
                  sv_len(second), second.data());
     return {location, 0};
+}
+
+// A label's name as statement word (L: MOVX A,@R0 after a label MOVX).
+[[gnu::noinline]] bool fixed_form_follows(std::string_view word)
+{
+    return with_syntax([&]<const SyntaxRules& S>() { return begins_fixed_form<S>(word); });
 }
 
 [[gnu::noinline]] ListedRow spaced_two_word_attempt(int pass, std::string_view first)
@@ -303,6 +369,7 @@ ListedRow no_bytes()
                                                            bool column1)
 {
     const DialectRules& rules = dialect_rules();
+    note_statement();
     // The word points into the line, which stays as it is for the whole
     // statement; a label inserted under it copies the name.
     LabelStep step = rules.syntax.labels_in_any_column
@@ -317,7 +384,7 @@ ListedRow no_bytes()
     }
     if (is_comment_or_empty(word)) return no_bytes();
     const Symbol* symbol = step.known ? step.known : symbol_lookup(word);
-    if (!symbol) {
+    if (!symbol || step.fixed_form) {
         if (rules.syntax.blanks_in_operands) return spaced_two_word_attempt(pass, word);
         return two_word_attempt<KORAL_SYNTAX>(pass, word);
     }
@@ -334,6 +401,8 @@ ListedRow no_bytes()
         return std::nullopt;
     case SymbolType::Label:
     case SymbolType::Const:
+        if (rules.syntax.mnemonics_in_column1 && fixed_form_follows(word))
+            return spaced_two_word_attempt(pass, word);
         report_error("Label '%.*s' : Incorrect position", sv_len(word), word.data());
         return no_bytes();
     default:

@@ -235,7 +235,19 @@ void select_register_bank(uint16_t bank)
 void asm51_start_pass()
 {
     directives_state().source_ended = false;
+    directives_state().statements_begun = false;
+    set_source_names_exact(false);
     select_register_bank(0);
+}
+
+void note_statement()
+{
+    directives_state().statements_begun = true;
+}
+
+bool at_source_head()
+{
+    return !directives_state().statements_begun && location_counter() == 0;
 }
 
 }  // namespace koral

@@ -19,4 +19,11 @@ void register_asm51_segments();
 void select_register_bank(uint16_t bank);
 void asm51_start_pass();
 
+// The head of the source: the controls, comments and blank lines before its
+// first statement, where the controls that hold for the whole run ($CASE)
+// stand. The statement processor tells of each statement that is not an
+// instruction; an instruction moves the location counter.
+void note_statement();
+bool at_source_head();
+
 }  // namespace koral

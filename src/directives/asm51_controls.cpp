@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "directives/asm51.h"
 #include "directives/handlers.h"
 #include "lex/dialect.h"
 #include "lex/expression.h"
@@ -15,6 +16,7 @@
 #include "output/emit.h"
 #include "directives/segments.h"
 #include "symbols/predefined.h"
+#include "symbols/symbol_table.h"
 
 namespace koral {
 
@@ -22,7 +24,8 @@ namespace {
 
 enum class Control : uint8_t {
     Nomod51, Mod51, Mod52, Include, Title, PageLength, PageWidth, Paging, NoPaging, Page,
-    Eject, List, NoList, Symbols, NoSymbols, Gen, NoGen, GenOnly, Object, NoObject, Ignored,
+    Eject, List, NoList, Symbols, NoSymbols, Gen, NoGen, GenOnly, Object, NoObject, Case, NoCase,
+    Ignored,
 };
 
 struct ControlRow {
@@ -68,6 +71,22 @@ constexpr std::array CONTROLS = {
     ControlRow{"SA", Control::Ignored},        ControlRow{"RESTORE", Control::Ignored},
     ControlRow{"RS", Control::Ignored},        ControlRow{"INTEL", Control::Ignored},
     ControlRow{"MACROFILE", Control::Ignored},
+    // Keil's: names as written, or folded (the default); M51 is its short
+    // MOD51.
+    ControlRow{"CASE", Control::Case},         ControlRow{"CA", Control::Case},
+    ControlRow{"NOCASE", Control::NoCase},     ControlRow{"NOCA", Control::NoCase},
+    ControlRow{"M51", Control::Mod51},
+    // What Keil's and ASEM-51's tools write into their object files and
+    // listings beside the code (register banks used, line numbers, make
+    // information, symbol lists, tab expansion): nothing of it here.
+    ControlRow{"REGISTERBANK", Control::Ignored}, ControlRow{"RB", Control::Ignored},
+    ControlRow{"NOREGISTERBANK", Control::Ignored}, ControlRow{"NORB", Control::Ignored},
+    ControlRow{"REGUSE", Control::Ignored},    ControlRow{"RU", Control::Ignored},
+    ControlRow{"NOLINES", Control::Ignored},   ControlRow{"NOLN", Control::Ignored},
+    ControlRow{"NOAMAKE", Control::Ignored},   ControlRow{"NOAM", Control::Ignored},
+    ControlRow{"SYMLIST", Control::Ignored},   ControlRow{"SL", Control::Ignored},
+    ControlRow{"NOSYMLIST", Control::Ignored}, ControlRow{"NOSL", Control::Ignored},
+    ControlRow{"NOTABS", Control::Ignored},
 };
 
 const ControlRow* find_control(std::string_view word)
@@ -110,7 +129,23 @@ std::string bracket_text()
         closing_bracket();
         return text;
     }
-    for (c = next_char(); c != 0 && c != ')'; c = next_char()) text.push_back(static_cast<char>(c));
+    // Brackets inside pair up: $TITLE(MCS-51(TM) MONITOR); those in a
+    // quoted part count for nothing ($TITLE(Press ')' to stop)). The depth
+    // is bounded by the line's length.
+    size_t depth = 0;
+    int quote = 0;
+    for (c = next_char(); c != 0 && (c != ')' || depth != 0 || quote != 0); c = next_char()) {
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        }
+        text.push_back(static_cast<char>(c));
+    }
     if (c == 0) {
         unget_char();
         report_error("')' expected after control argument");
@@ -138,7 +173,7 @@ void include_named(Statement& statement, const std::string& name)
 }
 
 // Carries out one control; false when the rest of the line has been used.
-bool run_control(Statement& statement, Control control, bool bracketed)
+bool run_control(Statement& statement, Control control, std::string_view name, bool bracketed)
 {
     const bool first_pass = statement.pass == 1;
     switch (control) {
@@ -189,7 +224,20 @@ bool run_control(Statement& statement, Control control, bool bracketed)
     case Control::NoObject:
         if (bracketed) bracket_text();  // a file name: the object file is named by koral
         set_object_enabled(control == Control::Object);
+        // The last of them decides whether the run writes its object file.
+        set_object_file_written(control == Control::Object);
         return true;
+    case Control::Case:
+    case Control::NoCase:
+        // Names found in one way before and in another after would make
+        // the two passes disagree: it holds for the whole source.
+        if (!at_source_head()) {
+            report_error("control '%.*s' allowed only before the first statement",
+                         int(name.size()), name.data());
+            break;
+        }
+        set_source_names_exact(control == Control::Case);
+        break;
     case Control::Ignored:
         if (bracketed) bracket_text();
         return true;
@@ -212,7 +260,7 @@ void process_controls(Statement& statement)
         }
         const bool bracketed = skip_blanks() == '(';
         if (bracketed) next_char();
-        if (!run_control(statement, row->control, bracketed)) return;
+        if (!run_control(statement, row->control, word, bracketed)) return;
     }
 }
 

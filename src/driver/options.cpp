@@ -231,7 +231,8 @@ constexpr LongOption LONG_OPTIONS[] = {
      set_diagnostics},
     {"define", "NAME[=VALUE]", "constant NAME = VALUE (default 1) for the source",
      add_define},
-    {"asm51", "", "read the Intel ASM51 dialect (see ASM51 compatibility mode)",
+    {"asm51", "",
+     "read the Intel ASM51 dialect, NAME with its extension (see ASM51 compatibility mode)",
      [](std::string_view) { run_options().dialect = &ASM51_RULES; }},
 };
 
@@ -362,6 +363,38 @@ std::string build_file_name(std::string_view base, std::string_view extension)
     component = component == std::string_view::npos ? 0 : component + 1;
     size_t dot = base.find('.', component);
     std::string name(base.substr(0, dot));
+    name += extension;
+    return name;
+}
+
+namespace {
+
+constexpr std::string_view SOURCE_EXTENSION = ".a51";
+
+// Where the extension of the last path component begins: its last dot,
+// unless that is the first character (.prog is a name); npos when none.
+size_t extension_start(std::string_view base)
+{
+    size_t component = base.rfind('/');
+    component = component == std::string_view::npos ? 0 : component + 1;
+    const size_t dot = base.rfind('.');
+    return dot != std::string_view::npos && dot > component ? dot : std::string_view::npos;
+}
+
+}  // namespace
+
+std::string source_file_name(std::string_view base)
+{
+    if (!dialect_rules().source_extension_kept) return build_file_name(base, SOURCE_EXTENSION);
+    std::string name(base);
+    if (extension_start(base) == std::string_view::npos) name += SOURCE_EXTENSION;
+    return name;
+}
+
+std::string output_file_name(std::string_view base, std::string_view extension)
+{
+    if (!dialect_rules().source_extension_kept) return build_file_name(base, extension);
+    std::string name(base.substr(0, extension_start(base)));
     name += extension;
     return name;
 }

@@ -71,6 +71,11 @@ void apply_command_line_defines();
 // extension is cut, so "../src/prog" keeps its directories.
 std::string build_file_name(std::string_view base, std::string_view extension);
 
+// The names of the source and of an output (extension ".lst", ".hex" ...)
+// as the run's language makes them from the name given.
+std::string source_file_name(std::string_view base);
+std::string output_file_name(std::string_view base, std::string_view extension);
+
 // Version shown in the banner and at the head of the listing.
 std::string_view version_text();
 

@@ -168,6 +168,15 @@ bool commit_outputs(std::span<const std::string> inputs)
     return ok;
 }
 
+void drop_output(const OutStream& stream)
+{
+    const auto entry = std::find_if(outputs().begin(), outputs().end(),
+                                    [&](const OutputEntry& e) { return e.stream == &stream; });
+    if (entry == outputs().end()) return;
+    drop(*entry);
+    outputs().erase(entry);
+}
+
 void discard_outputs()
 {
     for (OutputEntry& entry : outputs())

@@ -35,4 +35,8 @@ bool commit_outputs(std::span<const std::string> inputs);
 // Drops every output not yet committed (a run that failed or stopped).
 void discard_outputs();
 
+// Drops one output, so that the run does not write it at all: the file of
+// an earlier run stays as it was.
+void drop_output(const OutStream& stream);
+
 }  // namespace koral

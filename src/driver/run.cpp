@@ -219,7 +219,7 @@ int assemble_source(const std::string& base, const char* program, bool usage)
     register_builtin_names(program);
     apply_command_line_defines();
 
-    std::string source_name = build_file_name(base, ".a51");
+    std::string source_name = source_file_name(base);
     SourceFile source;
     if (!source.open(source_name)) {
         // That a name is missing says the message; any other reason is told.
@@ -232,7 +232,7 @@ int assemble_source(const std::string& base, const char* program, bool usage)
     }
 
     std::vector<std::string> outputs;
-    std::string listing_name = build_file_name(base, ".lst");
+    std::string listing_name = output_file_name(base, ".lst");
     if (options.listing_to_console) {
         watch_console_output(console());
         limit_listing_size(console());
@@ -244,7 +244,7 @@ int assemble_source(const std::string& base, const char* program, bool usage)
         outputs.push_back(listing_name);
     }
 
-    std::string object_name = build_file_name(base, options.object.format->extension);
+    std::string object_name = output_file_name(base, options.object.format->extension);
     open_output(object_file(), object_name, "hex output file", "File error closing .HEX file\n");
     outputs.push_back(object_name);
 
@@ -258,6 +258,11 @@ int assemble_source(const std::string& base, const char* program, bool usage)
     set_source_position({source_name, 0});
     configure_run_notices(options.gnu_diagnostics, source_name);
     run_passes(source);
+    if (!object_settings().file_written) {
+        // $NOOBJECT: no object file, neither written nor named in the rule.
+        drop_output(object_file());
+        std::erase(outputs, object_name);
+    }
     if (!options.depfile.empty() && !write_dependency_file(source_name, std::move(outputs))) {
         discard_outputs();
         return 1;

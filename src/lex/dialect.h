@@ -35,6 +35,10 @@ struct SyntaxRules {
     // An indented name is a label when a colon or a label-defining
     // directive (EQU, DATA, MACRO ...) follows it.
     bool labels_in_any_column = false;
+    // A word that begins an instruction of fixed operand text is that
+    // instruction in column 1 too (MOVC A,@A+DPTR), never a label: a label
+    // there needs a colon or a defining directive (EQU, MACRO ...) after it.
+    bool mnemonics_in_column1 = false;
 };
 
 // Which set of directive words a language reserves.
@@ -62,6 +66,11 @@ struct DialectRules {
     bool end_stops_file;
     // A run with errors whose source looks like ASM51 code says so.
     bool suggests_asm51;
+    // The source is read by the name given when that has an extension
+    // (prog.asm, prog.v2.asm), and the outputs replace its last one
+    // (prog.lst); otherwise NAME.a51 is read and the extension given is
+    // replaced, from its first dot on.
+    bool source_extension_kept;
 };
 
 // The run's language, and its syntax rules (kept apart: the readers ask for

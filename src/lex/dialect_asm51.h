@@ -16,6 +16,7 @@ inline constexpr SyntaxRules ASM51_SYNTAX{
     .register_aliases = true,
     .numbers_as_bits = true,
     .labels_in_any_column = true,
+    .mnemonics_in_column1 = true,
 };
 
 inline constexpr DialectRules ASM51_RULES{
@@ -28,7 +29,7 @@ inline constexpr DialectRules ASM51_RULES{
     .dollar_controls = true,
     .c_comments = true,
     .end_stops_file = true,
-    .suggests_asm51 = false,
+    .suggests_asm51 = false,    .source_extension_kept = true,
 };
 
 }  // namespace koral

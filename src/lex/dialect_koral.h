@@ -18,7 +18,7 @@ inline constexpr DialectRules KORAL_RULES{
     .dollar_controls = false,
     .c_comments = false,
     .end_stops_file = false,
-    .suggests_asm51 = true,
+    .suggests_asm51 = true,    .source_extension_kept = false,
 };
 
 }  // namespace koral

@@ -100,10 +100,11 @@ const MacroEntry* macro_entry(const Symbol* macro)
     return macro->value < macros().macro_count ? &macros().table[macro->value] : nullptr;
 }
 
-// In ASM51 parameter names, like every name, are found in any case.
+// In ASM51 parameter names, like every name, are found in any case (but
+// after $CASE).
 int find_parameter(const MacroEntry& entry, std::string_view name)
 {
-    if (dialect_rules().syntax.fold_case)
+    if (dialect_rules().syntax.fold_case && !source_names_exact())
         return for_each_parameter(entry, [name](std::string_view parameter) {
             return same_name_folded(parameter, name);
         });

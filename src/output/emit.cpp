@@ -74,6 +74,11 @@ void set_object_enabled(bool enabled)
     emission().settings.enabled = enabled;
 }
 
+void set_object_file_written(bool written)
+{
+    emission().settings.file_written = written;
+}
+
 void set_debug_symbols(bool enabled)
 {
     emission().settings.debug_symbols = enabled;

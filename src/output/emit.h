@@ -30,11 +30,13 @@ struct ObjectSettings {
     bool enabled = true;         // -o; OBJECT: bytes reach the writer
     bool debug_symbols = false;  // -d; DEBUG: the label list heads the object file
     uint16_t load_offset = 0;    // -0: subtracted from every object address
+    bool file_written = true;    // ASM51's $NOOBJECT: the run writes no object file
 };
 
 void configure_object_output(const ObjectSettings& settings);
 const ObjectSettings& object_settings();
 void set_object_enabled(bool enabled);
+void set_object_file_written(bool written);
 void set_debug_symbols(bool enabled);
 void set_fill_byte(uint8_t fill);  // FILLBYTE, for the binary image
 uint8_t fill_byte();

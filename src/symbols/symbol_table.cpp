@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -25,16 +26,43 @@ constexpr std::string_view TYPE_NAMES[] = {
     "REGISTER",
 };
 
+// Whether a name found in another spelling stands, where names are exact:
+// only the names entered before are found so.
+bool entered_case_free(const Symbol* symbol)
+{
+    return table().records.number_of(symbol) < table().case_free_records;
+}
+
 SlotList* live_slots(std::string_view name)
 {
-    SlotList* slots = table().fold ? table().index.find_folded(name) : table().index.find(name);
-    return slots && !slots->empty() ? slots : nullptr;
+    if (!table().fold) {
+        SlotList* slots = table().index.find(name);
+        return slots && !slots->empty() ? slots : nullptr;
+    }
+    if (table().exact_names) {
+        SlotList* exact = table().index.find(name);
+        if (exact && !exact->empty()) return exact;
+    }
+    SlotList* slots = table().index.find_folded(name);
+    if (!slots || slots->empty()) return nullptr;
+    return !table().exact_names || entered_case_free(table().slots[slots->front()]) ? slots
+                                                                                   : nullptr;
+}
+
+// A name not found as written where names are exact: only a name entered
+// before is found in another spelling. Out of the folded lookup, so that
+// the common case stays lean.
+[[gnu::noinline, gnu::cold]] Symbol* lookup_exact(std::string_view name)
+{
+    SlotList* slots = live_slots(name);
+    return slots ? table().slots[slots->front()] : nullptr;
 }
 
 // A name not found as written: with folding, another spelling of it may be.
 [[gnu::noinline, gnu::cold]] Symbol* lookup_folded(std::string_view name)
 {
     if (!table().fold) return nullptr;
+    if (table().exact_names) return lookup_exact(name);
     SlotList* slots = table().index.find_folded(name);
     return slots && !slots->empty() ? table().slots[slots->front()] : nullptr;
 }
@@ -56,6 +84,20 @@ bool symbol_case_folding()
     return table().fold;
 }
 
+void set_source_names_exact(bool on)
+{
+    if (!table().fold) return;
+    // The names before the first switch are the case-free ones for the
+    // whole run: later passes switch again at the same place.
+    if (on && table().case_free_records == SIZE_MAX) table().case_free_records = table().records.size();
+    table().exact_names = on;
+}
+
+bool source_names_exact()
+{
+    return table().exact_names;
+}
+
 void note_register_alias()
 {
     table().register_aliases = true;
@@ -69,6 +111,8 @@ bool register_aliases_exist()
 void symbol_table_clear()
 {
     table().register_aliases = false;
+    table().exact_names = false;
+    table().case_free_records = SIZE_MAX;
     // Start-up clears a table that is still empty; the slots are 16 KB.
     if (table().records.empty()) return;
     table().slots.fill(nullptr);
@@ -129,8 +173,8 @@ Symbol* symbol_insert(std::string_view name, SymbolType type, uint16_t value,
     table().slots[slot] = &record;
     ++table().used_slots;
     if (!name.empty()) {
-        SlotList& slots =
-            table().fold ? table().index.find_or_add<true>(name) : table().index.find_or_add<false>(name);
+        SlotList& slots = table().fold && !table().exact_names ? table().index.find_or_add<true>(name)
+                                                                : table().index.find_or_add<false>(name);
         slots.push_back(static_cast<uint16_t>(slot));
     }
     return &record;
@@ -199,6 +243,8 @@ void copy_table(const TableState& from, TableState& to)
     to.string_bytes = from.string_bytes;
     to.fold = from.fold;
     to.register_aliases = from.register_aliases;
+    to.exact_names = from.exact_names;
+    to.case_free_records = from.case_free_records;
 }
 
 }  // namespace

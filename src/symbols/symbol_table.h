@@ -137,6 +137,11 @@ void symbol_table_clear();
 // once per lookup, not per comparison. Set before the built-in names.
 void set_symbol_case_folding(bool on);
 bool symbol_case_folding();
+// With folding, ASM51's $CASE: the names entered from now on are kept as
+// written and found only so, while the names entered before (the built-in
+// ones) are still found in any case. Off again: names fold as before.
+void set_source_names_exact(bool on);
+bool source_names_exact();
 int symbol_hash(std::string_view name);
 Symbol* symbol_lookup(std::string_view name);
 uint16_t symbol_value_of(std::string_view name);

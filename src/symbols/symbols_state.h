@@ -267,6 +267,7 @@ public:
         used_ = CHUNK;
     }
     bool empty() const { return chunks_.empty(); }
+    size_t size() const { return chunks_.empty() ? 0 : (chunks_.size() - 1) * CHUNK + used_; }
 
     // A copy of other's records at addresses of its own; the records
     // after the last one used are left as made.
@@ -307,6 +308,10 @@ struct TableState {
     size_t string_bytes = 0;  // charged against SYMBOL_STRING_SPACE
     bool fold = false;
     bool register_aliases = false;
+    // With folding: names entered from now on are kept as written and found
+    // only so; the first case_free_records records are found in any case.
+    bool exact_names = false;
+    size_t case_free_records = SIZE_MAX;
 };
 
 

@@ -37,6 +37,37 @@ TEST(KoralVariable, FirstUnknownFlag)
     for (const Case& c : cases) EXPECT_EQ(first_unknown_flag(c.text), c.unknown) << c.text;
 }
 
+// The default language replaces an extension from its first dot on and
+// always reads NAME.a51; ASM51 reads the name given when it has an
+// extension and replaces only the last one in the outputs.
+TEST(FileNames, SourceAndOutputsByLanguage)
+{
+    struct Case {
+        const char* given;
+        const char* koral_source;
+        const char* koral_listing;
+        const char* asm51_source;
+        const char* asm51_listing;
+    };
+    const std::vector<Case> cases = {
+        {"prog", "prog.a51", "prog.lst", "prog.a51", "prog.lst"},
+        {"prog.asm", "prog.a51", "prog.lst", "prog.asm", "prog.lst"},
+        {"prog.v2.asm", "prog.a51", "prog.lst", "prog.v2.asm", "prog.v2.lst"},
+        {"../src.d/prog", "../src.d/prog.a51", "../src.d/prog.lst", "../src.d/prog.a51",
+         "../src.d/prog.lst"},
+        {"dir/.prog", "dir/.a51", "dir/.lst", "dir/.prog.a51", "dir/.prog.lst"},
+    };
+    for (const Case& c : cases) {
+        set_dialect_rules(KORAL_RULES);
+        EXPECT_EQ(source_file_name(c.given), c.koral_source) << c.given;
+        EXPECT_EQ(output_file_name(c.given, ".lst"), c.koral_listing) << c.given;
+        set_dialect_rules(ASM51_RULES);
+        EXPECT_EQ(source_file_name(c.given), c.asm51_source) << c.given;
+        EXPECT_EQ(output_file_name(c.given, ".lst"), c.asm51_listing) << c.given;
+    }
+    set_dialect_rules(KORAL_RULES);
+}
+
 TEST(DependencyRule, TargetsPrerequisitesAndEmptyRules)
 {
     const std::vector<std::string> targets = {"prog.lst", "prog.hex"};

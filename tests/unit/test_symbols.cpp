@@ -58,6 +58,35 @@ TEST(SymbolTable, KeywordsAndDuplicates)
     EXPECT_EQ(copy->flags, 0);
 }
 
+// ASM51's $CASE: the names entered before it (the built-in ones) are found
+// in any case, those entered after only as written; the second pass
+// switches again at the same place and must not take pass 1's names for
+// built-in ones.
+TEST(SymbolTable, ExactNamesAfterTheSwitch)
+{
+    symbol_table_clear();
+    set_symbol_case_folding(true);
+    symbol_insert_keyword("MOV", SymbolType::Mnemonic, 1);
+    Symbol* mov = symbol_lookup("MOV");
+    set_source_names_exact(true);
+    Symbol* loop = symbol_insert("Loop", SymbolType::Label, 1);
+    Symbol* upper = symbol_insert("LOOP", SymbolType::Label, 2);
+    for (int pass = 1; pass <= 2; ++pass) {
+        // Each pass starts folded and switches at the head of the source.
+        set_source_names_exact(false);
+        set_source_names_exact(true);
+        EXPECT_EQ(symbol_lookup("mov"), mov) << pass;
+        EXPECT_EQ(symbol_lookup("MOV"), mov) << pass;
+        EXPECT_EQ(symbol_lookup("Loop"), loop) << pass;
+        EXPECT_EQ(symbol_lookup("LOOP"), upper) << pass;
+        EXPECT_EQ(symbol_lookup("loop"), nullptr) << pass;
+    }
+    symbol_remove("mov", true);
+    EXPECT_EQ(symbol_lookup("MOV"), nullptr);
+    symbol_table_clear();
+    set_symbol_case_folding(false);
+}
+
 TEST(SymbolTable, MessagesAndFullTable)
 {
     symbol_table_clear();
