@@ -11,22 +11,6 @@ namespace koral::mpl::detail {
 
 namespace {
 
-constexpr size_t SHOWN_TEXT = 40;  // characters of a bad expression quoted in its message
-
-// The text of a bad argument as a message shows it: trimmed, on one line,
-// and cut when long.
-std::string shown(std::string_view text)
-{
-    while (!text.empty() && is_logical_blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_logical_blank(text.back())) text.remove_suffix(1);
-    std::string s(text.substr(0, SHOWN_TEXT));
-    for (char& c : s) {
-        if (static_cast<unsigned char>(c) < ' ') c = ' ';
-    }
-    if (text.size() > SHOWN_TEXT) s += "...";
-    return s;
-}
-
 std::string_view builtin_name(Builtin b)
 {
     switch (b) {
@@ -45,14 +29,19 @@ bool valid_metachar(char c)
     return u > ' ' && u != 0x7F && !is_ident_char(c) && c != '(' && c != ')' && c != '*' && c != '\'';
 }
 
-// Where an identifier stands alone in text (not inside a longer one).
-size_t find_word(std::string_view text, std::string_view word, bool fold)
+// Where pattern first occurs in text (as an identifier standing alone when
+// whole_word), each character compared charged to work: the search gives
+// up (the caller then ends the pass) once work passes work_limit.
+size_t find_counted(std::string_view text, std::string_view pattern, bool whole_word, bool fold, uint64_t& work,
+                    uint64_t work_limit)
 {
-    for (size_t i = 0; i + word.size() <= text.size(); ++i) {
-        if (i > 0 && is_ident_char(text[i - 1])) continue;
-        const std::string_view candidate = text.substr(i, word.size());
-        const bool same = fold ? equal_folded(candidate, word) : candidate == word;
-        if (same && (i + word.size() == text.size() || !is_ident_char(text[i + word.size()]))) return i;
+    for (size_t i = 0; i + pattern.size() <= text.size() && work <= work_limit; ++i) {
+        if (whole_word && i > 0 && is_ident_char(text[i - 1])) continue;
+        size_t k = 0;
+        while (k < pattern.size() && (fold ? upper(text[i + k]) == upper(pattern[k]) : text[i + k] == pattern[k])) ++k;
+        work += k + 1;
+        if (k < pattern.size()) continue;
+        if (!whole_word || i + k == text.size() || !is_ident_char(text[i + k])) return i;
     }
     return std::string_view::npos;
 }
@@ -236,7 +225,7 @@ void Expander::define(Stream& in, Context ctx, bool literal, uint32_t line)
     auto def = std::make_shared<MacroDef>();
     def->name = head.substr(name_start, i - name_start);
     def->pattern = parse_pattern(std::string_view(head).substr(i), state_.metachar, state_.options.names_fold_case);
-    const std::string what = "macro '" + def->name + "'";
+    const std::string what = "macro '" + shown(def->name) + "'";
 
     if (keyword(in, "LOCAL")) {
         for (;;) {
@@ -256,7 +245,7 @@ void Expander::define(Stream& in, Context ctx, bool literal, uint32_t line)
     if (def->name.empty() || !is_ident_start(def->name.front())) {
         error("bad macro name in DEFINE", line, ctx);
     } else if (find_builtin(def->name) != Builtin::None) {
-        error("built-in '" + def->name + "' cannot be redefined", line, ctx);
+        error("built-in '" + shown(def->name) + "' cannot be redefined", line, ctx);
     } else {
         state_.macros[key(def->name)] = std::move(def);
     }
@@ -446,9 +435,13 @@ void Expander::match(Stream& in, Context ctx, uint32_t line)
         while (j < t.size() && is_logical_blank(t[j])) ++j;
         rest = t.substr(j);
     } else {
-        const size_t at = delimiter.kind == Kind::Literal
-                              ? t.find(delimiter.text)
-                              : find_word(t, delimiter.text, state_.options.names_fold_case);
+        const bool word = delimiter.kind == Kind::Ident;
+        const size_t at = find_counted(t, delimiter.text, word, word && state_.options.names_fold_case, state_.work,
+                                       work_limit());
+        if (state_.work > work_limit()) {
+            stop_pass(line, ctx);
+            return;
+        }
         if (at != std::string_view::npos) {
             first = t.substr(0, at);
             rest = t.substr(at + delimiter.text.size());

@@ -314,6 +314,19 @@ bool equal_folded(std::string_view a, std::string_view b)
     return true;
 }
 
+std::string shown(std::string_view text)
+{
+    constexpr size_t SHOWN_TEXT = 40;
+    while (!text.empty() && is_logical_blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_logical_blank(text.back())) text.remove_suffix(1);
+    std::string s(text.substr(0, SHOWN_TEXT));
+    for (char& c : s) {
+        if (static_cast<unsigned char>(c) < ' ') c = ' ';
+    }
+    if (text.size() > SHOWN_TEXT) s += "...";
+    return s;
+}
+
 ExprResult evaluate_expression(std::string_view text, bool keil_number_forms, int max_nesting)
 {
     return Parser(text, keil_number_forms, max_nesting).run();

@@ -32,6 +32,8 @@ inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 inline bool is_logical_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 inline char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 bool equal_folded(std::string_view a, std::string_view b);
+// Text quoted in a message: trimmed, on one line, cut when long.
+std::string shown(std::string_view text);
 
 // ---- Expressions (mpl_expr.cpp) ----
 
@@ -275,6 +277,7 @@ private:
     void abort_construct() { aborting_ = true; }
     bool stopping() const { return aborting_ || exiting_; }
     size_t max_output() const { return state_.options.limits.max_output; }
+    uint64_t work_limit() const { return uint64_t{state_.options.limits.max_output} * WORK_PER_OUTPUT_LIMIT; }
     std::string key(std::string_view name) const { return state_.key(name); }
 
     StateData& state_;

@@ -163,6 +163,11 @@ void MplReader::read_segment()
             const size_t before = out.size();
             d.buffer.start_construct();
             d.expander.top_level_construct(in, out);
+            if (in.pos() == stop) {
+                // Nothing consumed: the metacharacter is text (never loop on it).
+                out.push_back(d.state.metachar);
+                in.advance();
+            }
             const uint32_t l = d.buffer.line_at(in.pos() - 1);
             for (size_t q = before; (q = out.find('\n', q)) != std::string::npos; ++q) {
                 d.ends.push_back({q + 1, l, l});

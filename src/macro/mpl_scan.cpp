@@ -189,7 +189,7 @@ bool Expander::put(Sink out, char c)
 
 void Expander::error(std::string message, uint32_t line, Context ctx)
 {
-    if (ctx.frame && ctx.frame->macro) message += " (macro '" + ctx.frame->macro->name + "')";
+    if (ctx.frame && ctx.frame->macro) message += " (macro '" + shown(ctx.frame->macro->name) + "')";
     if (!reported_.emplace(message, line).second) return;
     host_.report(MplDiagnostic{std::move(message), line});
 }
@@ -229,7 +229,7 @@ ScanEnd Expander::scan(Stream& in, Sink out, const Terminator& t, Context ctx)
     bool after_ident_char = false;
     for (;;) {
         if (stopping()) return ScanEnd::Stopped;
-        if (state_.work > state_.options.limits.max_output * WORK_PER_OUTPUT_LIMIT) {
+        if (state_.work > work_limit()) {
             stop_pass(in.line(), ctx);
             return ScanEnd::Stopped;
         }
@@ -268,24 +268,26 @@ bool Expander::at_terminator(Stream& in, const Terminator& t, bool after_ident_c
 {
     using Kind = Terminator::Kind;
     switch (t.kind) {
-    case Kind::Literal:
-        for (size_t k = 0; k < t.text.size(); ++k) {
-            if (!in.has(k) || in.peek(k) != t.text[k]) return false;
-        }
-        return true;
+    case Kind::Literal: {
+        // Each character compared is work: a long delimiter whose start
+        // keeps matching must not make the scan quadratic unnoticed.
+        size_t k = 0;
+        while (k < t.text.size() && in.has(k) && in.peek(k) == t.text[k]) ++k;
+        state_.work += k;
+        return k == t.text.size();
+    }
     case Kind::Blank:
     case Kind::LastParam:
         return is_logical_blank(in.peek());
     case Kind::Ident: {
         if (after_ident_char) return false;
         size_t k = 0;
-        for (; k < t.text.size(); ++k) {
-            if (!in.has(k)) return false;
-            const char c = in.peek(k);
-            if (!is_ident_char(c)) return false;
-            if ((state_.options.names_fold_case ? upper(c) : c) != t.text[k]) return false;
+        while (k < t.text.size() && in.has(k) && is_ident_char(in.peek(k)) &&
+               (state_.options.names_fold_case ? upper(in.peek(k)) : in.peek(k)) == t.text[k]) {
+            ++k;
         }
-        return !in.has(k) || !is_ident_char(in.peek(k));
+        state_.work += k;
+        return k == t.text.size() && !(in.has(k) && is_ident_char(in.peek(k)));
     }
     default:
         return false;
@@ -338,6 +340,7 @@ void Expander::construct(Stream& in, Sink out, Context ctx)
     } else {
         in.advance(star ? 2 : 1);
         const std::string name = read_identifier(in);
+        if (ctx.frame) state_.work += ctx.frame->bindings.size();  // the lookup below
         if (ctx.literal && !(ctx.frame && ctx.frame->find(key(name)))) {
             // Not a parameter: in literal text the call stays as written.
             const std::string_view star_text = star ? "*" : "";
@@ -364,7 +367,7 @@ void Expander::named_call(Stream& in, Sink out, Context ctx, std::string_view na
     }
     const auto it = state_.macros.find(k);
     if (it == state_.macros.end()) {
-        error("undefined macro '" + std::string(name) + "'", line, ctx);
+        error("undefined macro '" + shown(name) + "'", line, ctx);
         return;
     }
     call_user(in, out, ctx, it->second, star, line);
@@ -409,8 +412,8 @@ bool Expander::match_call(Stream& in, const MacroDef& def, Context ctx, Frame& f
 {
     using Kind = PatternItem::Kind;
     const std::vector<PatternItem>& p = def.pattern;
-    const std::string mismatch = "call of macro '" + def.name + "' does not match its definition";
-    const std::string open = "call of macro '" + def.name + "'";
+    const std::string open = "call of macro '" + shown(def.name) + "'";
+    const std::string mismatch = open + " does not match its definition";
     size_t i = 0;
     while (i < p.size() && p[i].kind != Kind::Param) {
         if (!match_delimiter(in, p[i], i == 0)) {

@@ -156,6 +156,20 @@ TEST(MplBounds, WorkOfAPassIsBounded)
     EXPECT_EQ(e.messages, "2: too many macro expansions (macro 'A')");
 }
 
+TEST(MplBounds, DelimiterSearchesCountAsWork)
+{
+    // A long delimiter whose start keeps matching costs its length at every
+    // place: millions of comparisons for each call or MATCH here, while
+    // the text scanned is only a few thousand characters.
+    MplOptions o;
+    o.limits.max_output = 4096;
+    const std::string a1500 = std::string(1500, 'a');
+    const std::string call = "%*DEFINE(M(X%(" + a1500 + "b)Y))(x)%REPEAT(10)(%M(" + std::string(2500, 'a') + "b))";
+    EXPECT_EQ(expand(call, o).messages, "1: too many macro expansions");
+    const std::string match = "%REPEAT(10)(%MATCH(X%(" + a1500 + "b)Y)(" + std::string(2400, 'a') + "))";
+    EXPECT_EQ(expand(match, o).messages, "1: too many macro expansions");
+}
+
 TEST(MplBounds, AnOpenConstructReadsBoundedLines)
 {
     MplOptions o;
