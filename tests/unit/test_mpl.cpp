@@ -79,12 +79,13 @@ TEST(Mpl, DefinitionsAndCalls)
         {"%*define(Foo)(bar)%FOO %foo %Foo\n", "bar bar bar\n"},
         {"%*DEFINE(P(Arg))(%ARG %arg)%p(x)\n", "x x\n"},
     });
-    const Expansion strict = expand("%*DEFINE(Foo)(bar)%Foo %FOO\n", [] {
+    // Case-sensitive user names; built-ins and keywords still in any case.
+    const Expansion strict = expand("%*DEFINE(Foo)(bar)%Foo %FOO%if(1) then (%eval(1)) fi\n", [] {
         MplOptions o;
         o.names_fold_case = false;
         return o;
     }());
-    EXPECT_EQ(strict.text, "bar \n");
+    EXPECT_EQ(strict.text, "bar 01H\n");
     EXPECT_EQ(strict.messages, "1: undefined macro 'FOO'");
 }
 
