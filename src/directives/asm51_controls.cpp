@@ -12,6 +12,7 @@
 #include "lex/tokenizer.h"
 #include "output/messages.h"
 #include "listing/listing.h"
+#include "macro/mpl_run.h"
 #include "output/emit.h"
 #include "directives/segments.h"
 #include "symbols/predefined.h"
@@ -22,7 +23,8 @@ namespace {
 
 enum class Control : uint8_t {
     Nomod51, Mod51, Mod52, Include, Title, PageLength, PageWidth, Paging, NoPaging, Page,
-    Eject, List, NoList, Symbols, NoSymbols, Gen, NoGen, GenOnly, Object, NoObject, Ignored,
+    Eject, List, NoList, Symbols, NoSymbols, Gen, NoGen, GenOnly, Object, NoObject, Macro, NoMacro,
+    Ignored,
 };
 
 struct ControlRow {
@@ -60,14 +62,14 @@ constexpr std::array CONTROLS = {
     ControlRow{"NOPR", Control::Ignored},      ControlRow{"DATE", Control::Ignored},
     ControlRow{"DA", Control::Ignored},        ControlRow{"ERRORPRINT", Control::Ignored},
     ControlRow{"EP", Control::Ignored},        ControlRow{"NOERRORPRINT", Control::Ignored},
-    ControlRow{"NOEP", Control::Ignored},      ControlRow{"MACRO", Control::Ignored},
-    ControlRow{"MR", Control::Ignored},        ControlRow{"NOMACRO", Control::Ignored},
-    ControlRow{"NOMR", Control::Ignored},      ControlRow{"COND", Control::Ignored},
+    ControlRow{"NOEP", Control::Ignored},      ControlRow{"MACRO", Control::Macro},
+    ControlRow{"MR", Control::Macro},          ControlRow{"NOMACRO", Control::NoMacro},
+    ControlRow{"NOMR", Control::NoMacro},      ControlRow{"COND", Control::Ignored},
     ControlRow{"CO", Control::Ignored},        ControlRow{"NOCOND", Control::Ignored},
     ControlRow{"NOCO", Control::Ignored},      ControlRow{"SAVE", Control::Ignored},
     ControlRow{"SA", Control::Ignored},        ControlRow{"RESTORE", Control::Ignored},
     ControlRow{"RS", Control::Ignored},        ControlRow{"INTEL", Control::Ignored},
-    ControlRow{"MACROFILE", Control::Ignored},
+    ControlRow{"MACROFILE", Control::Ignored}, ControlRow{"MPL", Control::Macro},
 };
 
 const ControlRow* find_control(std::string_view word)
@@ -189,6 +191,11 @@ bool run_control(Statement& statement, Control control, bool bracketed)
     case Control::NoObject:
         if (bracketed) bracket_text();  // a file name: the object file is named by koral
         set_object_enabled(control == Control::Object);
+        return true;
+    case Control::Macro:
+    case Control::NoMacro:
+        if (bracketed) bracket_text();  // the share of memory Intel's MPL may use
+        set_mpl_enabled(control == Control::Macro);
         return true;
     case Control::Ignored:
         if (bracketed) bracket_text();

@@ -62,6 +62,14 @@ struct DialectRules {
     bool end_stops_file;
     // A run with errors whose source looks like ASM51 code says so.
     bool suggests_asm51;
+    // MPL, Intel's Macro Processing Language, expands the text of every
+    // file before the assembler reads its lines ($NOMACRO turns it off,
+    // $MACRO and $MPL on).
+    bool mpl;
+    // MPL writes the values of %EVAL, %SET and %LEN in decimal and reads
+    // Keil's number forms (1111$0000B, 0xFE); else Intel's hexadecimal
+    // with the suffix H (0FFE3H).
+    bool mpl_keil_numbers;
 };
 
 // The run's language, and its syntax rules (kept apart: the readers ask for

@@ -29,6 +29,8 @@ inline constexpr DialectRules ASM51_RULES{
     .c_comments = true,
     .end_stops_file = true,
     .suggests_asm51 = false,
+    .mpl = true,
+    .mpl_keil_numbers = false,
 };
 
 }  // namespace koral

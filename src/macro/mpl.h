@@ -23,6 +23,8 @@ namespace koral::mpl {
 
 // Every bound is reported and then stops the construct being expanded; none
 // ends the run.
+constexpr uint64_t PASS_WORK_PER_OUTPUT = 1024;
+
 struct MplLimits {
     int max_depth = 64;              // user macro calls active at once ("macro nesting too deep")
     uint32_t max_calls = 100000;     // user macro calls plus loop iterations per pass ("too many macro expansions")
@@ -30,7 +32,8 @@ struct MplLimits {
     uint32_t max_open_lines = 100000;  // source lines one construct may read before it counts as not closed
 };
 // Besides, the characters the expansions of one pass scan and produce are
-// bounded by 1024 * max_output (also "too many macro expansions"), and
+// bounded by PASS_WORK_PER_OUTPUT * max_output (also "too many macro
+// expansions"), and
 // constructs of any kind (brackets, IFs, arguments) nest at most
 // 4 * max_depth + 8 deep.
 
@@ -138,6 +141,10 @@ public:
 
     // False at the end of the file, after anything left open was reported.
     bool next_line(MplLine& line);
+    // Whether every output line made so far has been handed out: the reader
+    // then holds nothing of the file, and a host may read the next line
+    // itself (one that holds no metacharacter is its own output).
+    bool idle() const;
 
 private:
     void read_segment();

@@ -17,7 +17,7 @@
 namespace koral::mpl::detail {
 
 constexpr char DEFAULT_METACHAR = '%';
-constexpr uint64_t WORK_PER_OUTPUT_LIMIT = 1024;  // characters of work a pass, per max_output
+constexpr uint64_t WORK_PER_OUTPUT_LIMIT = PASS_WORK_PER_OUTPUT;  // characters of work a pass, per max_output
 constexpr int CONSTRUCT_DEPTH_FACTOR = 4;
 constexpr int CONSTRUCT_DEPTH_EXTRA = 8;
 constexpr uint32_t LOCAL_COUNTER_MODULUS = 100000;  // LOCAL suffixes have 1 to 5 digits

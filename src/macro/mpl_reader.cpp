@@ -101,6 +101,11 @@ MplReader::MplReader(MplState& state, LineSource& source, MplHost& host)
 }
 MplReader::~MplReader() = default;
 
+bool MplReader::idle() const
+{
+    return data_->next >= data_->pending.size();
+}
+
 bool MplReader::next_line(MplLine& line)
 {
     detail::ReaderData& d = *data_;
