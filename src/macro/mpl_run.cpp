@@ -23,9 +23,11 @@ MplRun& run_mpl()
 }
 
 // MPL's messages are counted errors of the line where the construct
-// began; %OUT writes to the console, in pass 2 only, so that each text
-// appears once; %IN reads nothing (a batch run has nobody to ask, and both
-// passes must read the same text): it gives empty text.
+// began. %OUT writes a line where koral's messages go (the console, or
+// standard error where --diagnostics=gnu silences the console), in pass 2
+// only, so that each text appears once. %IN reads nothing (a batch run has
+// nobody to ask, and both passes must read the same text): it gives
+// empty text.
 class RunHost final : public mpl::MplHost {
 public:
     void report(const mpl::MplDiagnostic& diagnostic) override
@@ -44,8 +46,10 @@ public:
     void write_console(std::string_view text) override
     {
         if (run_mpl().pass != 2) return;
-        console().write(text);
-        console().put('\n');
+        OutStream& out = console().muted() ? error_stream() : console();
+        out.write(text);
+        out.put('\n');
+        if (&out == &error_stream()) out.flush();
     }
 };
 
