@@ -11,6 +11,10 @@
 %REPEAT(TWICE)(NOP)
         DB      %EVAL(2+2)                      ; 04
 %EXIT
+; a call whose text passes 65,536 characters is cut there
+%*DEFINE(TEN)(XXXXXXXXXX)
+; (in a comment: the rest of the construct is left as text)
+; %SET(LONG, %LEN(%REPEAT(100)(%REPEAT(100)(%TEN))))
 ; a recursion without end, and a loop without end
 %*DEFINE(FOREVER)(%FOREVER)
         DB      1%FOREVER                       ; 01
