@@ -119,8 +119,10 @@ struct LineRules {
     bool c_comments;
 };
 
-void process_line(const DialectRules& rules, LineRules line_rules, std::string_view line,
-                  std::string& working, int pass, uint32_t number)
+// Inlined in each of its two loops (the line loop's and MPL's).
+[[gnu::always_inline]] inline void process_line(const DialectRules& rules, LineRules line_rules,
+                                                std::string_view line, std::string& working,
+                                                int pass, uint32_t number)
 {
     if (definitions_made() || recording_macro() ||
         (line_rules.marks && (source_ended() || inside_block_comment()))) {
@@ -152,9 +154,13 @@ void process_line(const DialectRules& rules, LineRules line_rules, std::string_v
 void process_source_line(std::string_view words, std::string_view shown, std::string& working,
                          int pass, uint32_t number)
 {
-    // The long way for every line: the line loop's own shortcut stays
-    // inlined in that loop alone.
-    process_line_shown(dialect_rules(), words, working, pass, number, shown);
+    const DialectRules& rules = dialect_rules();
+    if (words.data() == shown.data()) {
+        process_line(rules, {rules.end_stops_file || rules.c_comments, rules.c_comments}, words,
+                     working, pass, number);
+        return;
+    }
+    process_line_shown(rules, words, working, pass, number, shown);
 }
 
 namespace {
