@@ -176,8 +176,9 @@ bool ends_spaced_name(char c)
     return !is_word_char(static_cast<unsigned char>(c));
 }
 
-// Blanks skipped by looking at the text, as the register tests do.
-void skip_operand_blanks()
+// Blanks skipped by looking at the text, as the register tests do. Asked
+// for every operand: kept inline whatever the optimiser weighs elsewhere.
+[[gnu::always_inline]] inline void skip_operand_blanks()
 {
     const char* p = unread_text();
     size_t n = 0;

@@ -13,6 +13,7 @@
 #include "lex/tokenizer.h"
 #include "output/messages.h"
 #include "listing/listing.h"
+#include "macro/mpl_run.h"
 #include "output/emit.h"
 #include "directives/segments.h"
 #include "symbols/predefined.h"
@@ -25,6 +26,7 @@ namespace {
 enum class Control : uint8_t {
     Nomod51, Mod51, Mod52, Include, Title, PageLength, PageWidth, Paging, NoPaging, Page,
     Eject, List, NoList, Symbols, NoSymbols, Gen, NoGen, GenOnly, Object, NoObject, Case, NoCase,
+    Macro, NoMacro,
     Ignored,
 };
 
@@ -63,14 +65,14 @@ constexpr std::array CONTROLS = {
     ControlRow{"NOPR", Control::Ignored},      ControlRow{"DATE", Control::Ignored},
     ControlRow{"DA", Control::Ignored},        ControlRow{"ERRORPRINT", Control::Ignored},
     ControlRow{"EP", Control::Ignored},        ControlRow{"NOERRORPRINT", Control::Ignored},
-    ControlRow{"NOEP", Control::Ignored},      ControlRow{"MACRO", Control::Ignored},
-    ControlRow{"MR", Control::Ignored},        ControlRow{"NOMACRO", Control::Ignored},
-    ControlRow{"NOMR", Control::Ignored},      ControlRow{"COND", Control::Ignored},
+    ControlRow{"NOEP", Control::Ignored},      ControlRow{"MACRO", Control::Macro},
+    ControlRow{"MR", Control::Macro},          ControlRow{"NOMACRO", Control::NoMacro},
+    ControlRow{"NOMR", Control::NoMacro},      ControlRow{"COND", Control::Ignored},
     ControlRow{"CO", Control::Ignored},        ControlRow{"NOCOND", Control::Ignored},
     ControlRow{"NOCO", Control::Ignored},      ControlRow{"SAVE", Control::Ignored},
     ControlRow{"SA", Control::Ignored},        ControlRow{"RESTORE", Control::Ignored},
     ControlRow{"RS", Control::Ignored},        ControlRow{"INTEL", Control::Ignored},
-    ControlRow{"MACROFILE", Control::Ignored},
+    ControlRow{"MACROFILE", Control::Ignored}, ControlRow{"MPL", Control::Macro},
     // Keil's: names as written, or folded (the default); M51 is its short
     // MOD51.
     ControlRow{"CASE", Control::Case},         ControlRow{"CA", Control::Case},
@@ -238,6 +240,11 @@ bool run_control(Statement& statement, Control control, std::string_view name, b
         }
         set_source_names_exact(control == Control::Case);
         break;
+    case Control::Macro:
+    case Control::NoMacro:
+        if (bracketed) bracket_text();  // the share of memory Intel's MPL may use
+        set_mpl_enabled(control == Control::Macro);
+        return true;
     case Control::Ignored:
         if (bracketed) bracket_text();
         return true;

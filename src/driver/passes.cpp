@@ -10,6 +10,7 @@
 #include "directives/asm51.h"
 #include "directives/directives.h"
 #include "directives/segments.h"
+#include "driver/mpl_lines.h"
 #include "driver/options.h"
 #include "lex/comments.h"
 #include "lex/dialect.h"
@@ -19,6 +20,7 @@
 #include "output/messages.h"
 #include "listing/listing.h"
 #include "macro/macro.h"
+#include "macro/mpl_run.h"
 #include "output/emit.h"
 #include "output/out_stream.h"
 #include "symbols/definitions.h"
@@ -53,6 +55,7 @@ void start_pass(int pass)
     set_source_line(0);
     directives_start_pass();
     macros_start_pass();
+    mpl_start_pass(pass);
     start_statement_mark();
 }
 
@@ -68,12 +71,14 @@ void end_pass()
 
 // One line: C comments blanked and the text substituted when any DEFINE
 // exists (on a copy: the listing shows the line as read), then the macro
-// recorder or the statement processor.
-[[gnu::noinline]] void process_line_general(const DialectRules& rules, std::string_view line,
-                                            std::string& working, int pass, uint32_t number)
+// recorder or the statement processor. shown: what the listing shows of a
+// line that a pre-pass rewrote (a macro body keeps the rewritten text).
+[[gnu::noinline]] void process_line_shown(const DialectRules& rules, std::string_view line,
+                                          std::string& working, int pass, uint32_t number,
+                                          std::string_view shown)
 {
     const char* words = line.data();  // what the tokenizer reads
-    std::string_view text = line;     // what the listing shows
+    std::string_view text = recording_macro() ? line : shown;  // what the listing shows
     switch (prepare_line(rules, line, working, number)) {
     case PreparedLine::Done: return;
     case PreparedLine::Rewritten:
@@ -97,6 +102,12 @@ void end_pass()
         process_statement(pass, number, text);
 }
 
+[[gnu::noinline]] void process_line_general(const DialectRules& rules, std::string_view line,
+                                            std::string& working, int pass, uint32_t number)
+{
+    process_line_shown(rules, line, working, pass, number, line);
+}
+
 // Most lines need none of that: a comment or blank line is listed as it
 // is (after ';' a line opens no C comment), and a statement without '/'
 // has no C comment to blank.
@@ -108,8 +119,10 @@ struct LineRules {
     bool c_comments;
 };
 
-void process_line(const DialectRules& rules, LineRules line_rules, std::string_view line,
-                  std::string& working, int pass, uint32_t number)
+// Inlined in each of its two loops (the line loop's and MPL's).
+[[gnu::always_inline]] inline void process_line(const DialectRules& rules, LineRules line_rules,
+                                                std::string_view line, std::string& working,
+                                                int pass, uint32_t number)
 {
     if (definitions_made() || recording_macro() ||
         (line_rules.marks && (source_ended() || inside_block_comment()))) {
@@ -138,7 +151,24 @@ void process_line(const DialectRules& rules, LineRules line_rules, std::string_v
 
 }  // namespace
 
-void read_source_lines(SourceFile& source, int pass)
+void process_source_line(std::string_view words, std::string_view shown, std::string& working,
+                         int pass, uint32_t number)
+{
+    const DialectRules& rules = dialect_rules();
+    if (words.data() == shown.data()) {
+        process_line(rules, {rules.end_stops_file || rules.c_comments, rules.c_comments}, words,
+                     working, pass, number);
+        return;
+    }
+    process_line_shown(rules, words, working, pass, number, shown);
+}
+
+namespace {
+
+// The lines as read, until the end of the file or a line that may hold a
+// call of MPL (the source's watch stopped); returns the number of the last
+// line read. A function of its own: the loop keeps to its registers.
+[[gnu::noinline]] uint32_t read_lines_as_read(SourceFile& source, int pass)
 {
     // Each call has its own buffers, so an include file read from inside a
     // line does not disturb that line.
@@ -146,17 +176,34 @@ void read_source_lines(SourceFile& source, int pass)
     std::string working;
     std::string_view line;
     uint32_t number = 0;
-    source.rewind();
     const DialectRules& rules = dialect_rules();
     const LineRules line_rules{rules.end_stops_file || rules.c_comments, rules.c_comments};
-    const FileMarks outer = line_rules.marks ? enter_file_marks() : FileMarks{};
     while (source.read_line(storage, line)) {
         set_source_line(++number);
         // The rest of the line was dropped; it is never taken as more lines.
         if (source.line_cut()) report_error("line too long");
         process_line(rules, line_rules, line, working, pass, number);
     }
-    if (line_rules.marks) leave_file_marks(outer);
+    return number;
+}
+
+}  // namespace
+
+void read_source_lines(SourceFile& source, int pass)
+{
+    source.rewind();
+    const DialectRules& rules = dialect_rules();
+    const bool marks = rules.end_stops_file || rules.c_comments;
+    const FileMarks outer = marks ? enter_file_marks() : FileMarks{};
+    // Lines go straight on until one may hold a call of MPL; the rest of
+    // the file goes through it.
+    if (rules.mpl) watch_for_metachar(source);
+    const uint32_t number = read_lines_as_read(source, pass);
+    if (rules.mpl) {
+        end_watch(source);
+        if (source.watch_stopped()) read_expanded_lines(source, pass, number);
+    }
+    if (marks) leave_file_marks(outer);
 }
 
 void run_passes(SourceFile& source)

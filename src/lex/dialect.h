@@ -71,6 +71,14 @@ struct DialectRules {
     // (prog.lst); otherwise NAME.a51 is read and the extension given is
     // replaced, from its first dot on.
     bool source_extension_kept;
+    // MPL, Intel's Macro Processing Language, expands the text of every
+    // file before the assembler reads its lines ($NOMACRO turns it off,
+    // $MACRO and $MPL on).
+    bool mpl;
+    // MPL writes the values of %EVAL, %SET and %LEN in decimal and reads
+    // Keil's number forms (1111$0000B, 0xFE); else Intel's hexadecimal
+    // with the suffix H (0FFE3H).
+    bool mpl_keil_numbers;
 };
 
 // The run's language, and its syntax rules (kept apart: the readers ask for

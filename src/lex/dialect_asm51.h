@@ -29,7 +29,10 @@ inline constexpr DialectRules ASM51_RULES{
     .dollar_controls = true,
     .c_comments = true,
     .end_stops_file = true,
-    .suggests_asm51 = false,    .source_extension_kept = true,
+    .suggests_asm51 = false,
+    .source_extension_kept = true,
+    .mpl = true,
+    .mpl_keil_numbers = false,
 };
 
 }  // namespace koral

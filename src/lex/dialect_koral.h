@@ -18,7 +18,10 @@ inline constexpr DialectRules KORAL_RULES{
     .dollar_controls = false,
     .c_comments = false,
     .end_stops_file = false,
-    .suggests_asm51 = true,    .source_extension_kept = false,
+    .suggests_asm51 = true,
+    .source_extension_kept = false,
+    .mpl = false,
+    .mpl_keil_numbers = false,
 };
 
 }  // namespace koral

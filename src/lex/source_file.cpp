@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "lex/lex_state.h"
 #include "output/buffer_pool.h"
@@ -131,6 +133,26 @@ void SourceFile::rewind()
     at_start_ = true;
     end_mark_ = false;
     line_cut_ = false;
+    watched_ = '\0';
+    watch_stopped_ = watch_hit_ = stop_forced_ = has_held_ = false;
+}
+
+void SourceFile::stop_watching()
+{
+    if (watched_ == '\0' || stop_forced_) return;
+    // The inline read finds no line left in the block and asks
+    // read_line_across, which stops and puts the end back.
+    stop_forced_ = true;
+    forced_end_ = end_;
+    end_ = pos_;
+}
+
+bool SourceFile::take_held_line(std::string& line)
+{
+    if (!has_held_) return false;
+    has_held_ = false;
+    line = std::move(held_);
+    return true;
 }
 
 bool SourceFile::missing() const
@@ -183,6 +205,9 @@ bool SourceFile::fill()
             clean_block();
             std::memset(data + end_, 0, BLOCK_PADDING);
             mark_line_feeds();
+            // A clean block has no watched character, as its marking found.
+            if (watched_ != '\0' && std::memchr(data + pos_, watched_, end_ - pos_) != nullptr)
+                watch_hit_ = true;
         }
         if (pos_ < end_) return true;
     }
@@ -212,22 +237,63 @@ void SourceFile::clean_block()
 namespace {
 
 #if defined(__x86_64__)
-// The CR, NUL and end-mark bytes of a group.
-[[gnu::target("avx2")]] inline __m256i unclean_bytes(__m256i group)
+// The bytes a clean block may not hold (CR, NUL, the end mark) and the
+// watched character are found by their two halves: each half looks up a
+// bit set in a 16-entry table, and a byte is one of them where the two
+// sets meet. As cheap as comparing with the three bytes alone, so the
+// watch costs a clean block nothing. Bit 0: high half 0 (NUL, CR); bit 1:
+// high half 1 (the end mark); bit 2: the watched character, below 80H
+// (the look-up gives nothing for a byte with its top bit set).
+struct ByteClasses {
+    std::array<uint8_t, 16> low{};
+    std::array<uint8_t, 16> high{};
+};
+
+constexpr ByteClasses byte_classes(char watched)
 {
-    const __m256i carriage_return = _mm256_set1_epi8('\r');
-    const __m256i end_mark = _mm256_set1_epi8(END_MARK);
-    return _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(group, carriage_return),
-                                           _mm256_cmpeq_epi8(group, end_mark)),
-                           _mm256_cmpeq_epi8(group, _mm256_setzero_si256()));
+    ByteClasses classes;
+    classes.low[0x0] |= 1;
+    classes.low[0xD] |= 1;
+    classes.high[0x0] |= 1;
+    classes.low[END_MARK & 0xF] |= 2;
+    classes.high[END_MARK >> 4] |= 2;
+    if (watched != '\0') {
+        const auto c = static_cast<uint8_t>(watched);
+        classes.low[c & 0xF] |= 4;
+        classes.high[c >> 4] |= 4;
+    }
+    return classes;
+}
+
+struct ByteTables {
+    __m256i low;
+    __m256i high;
+};
+
+[[gnu::target("avx2")]] inline ByteTables load_tables(const ByteClasses& classes)
+{
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(classes.low.data()));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(classes.high.data()));
+    return {_mm256_broadcastsi128_si256(low), _mm256_broadcastsi128_si256(high)};
+}
+
+// Non-zero in each byte of the group that needs cleaning or is watched.
+[[gnu::target("avx2")]] inline __m256i unclean_bytes(__m256i group, const ByteTables& tables)
+{
+    const __m256i low_half = _mm256_shuffle_epi8(tables.low, group);
+    const __m256i high_nibbles = _mm256_and_si256(_mm256_srli_epi16(group, 4), _mm256_set1_epi8(0x0F));
+    return _mm256_and_si256(low_half, _mm256_shuffle_epi8(tables.high, high_nibbles));
 }
 
 // Where the processor has AVX2: 32 bytes a step, and the bytes that need
 // cleaning are looked for in the same step, so a clean block is read
-// once. False when the block needs cleaning; its marks are then made
-// again once it is clean. n: the block's length.
-[[gnu::target("avx2")]] bool mark_clean_avx2(const char* data, size_t n, uint64_t* feeds, size_t words)
+// once. False when the block needs cleaning or holds the watched
+// character; its marks are then made again once it is clean. n: the
+// block's length.
+[[gnu::target("avx2")]] bool mark_clean_avx2(const char* data, size_t n, uint64_t* feeds, size_t words,
+                                             char watched)
 {
+    const ByteTables tables = load_tables(byte_classes(watched));
     const __m256i line_feed = _mm256_set1_epi8('\n');
     __m256i seen = _mm256_setzero_si256();
     for (size_t i = 0; i < words; ++i) {
@@ -238,11 +304,12 @@ namespace {
         const auto h = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, line_feed)));
         feeds[i] = uint64_t{l} | uint64_t{h} << 32;
         if (i + 1 < words) {
-            seen = _mm256_or_si256(seen, _mm256_or_si256(unclean_bytes(low), unclean_bytes(high)));
+            seen = _mm256_or_si256(seen, _mm256_or_si256(unclean_bytes(low, tables), unclean_bytes(high, tables)));
         } else {
             // The last word's bytes past the end are the zero padding.
-            const auto ul = static_cast<uint32_t>(_mm256_movemask_epi8(unclean_bytes(low)));
-            const auto uh = static_cast<uint32_t>(_mm256_movemask_epi8(unclean_bytes(high)));
+            const __m256i zero = _mm256_setzero_si256();
+            const auto ul = ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(unclean_bytes(low, tables), zero)));
+            const auto uh = ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(unclean_bytes(high, tables), zero)));
             const size_t tail = n - i * 64;
             const uint64_t valid = tail >= 64 ? ~uint64_t{0} : (uint64_t{1} << tail) - 1;
             if (((uint64_t{ul} | uint64_t{uh} << 32) & valid) != 0) return false;
@@ -349,7 +416,10 @@ bool SourceFile::mark_if_clean()
 #if defined(__x86_64__)
     if (chosen_scan_path() == ScanPath::Avx2) {
         feed_words_ = (end_ + 63) / 64;
-        return mark_clean_avx2(buffer_.get(), end_, line_feeds_.get(), feed_words_);
+        // A watched byte with its top bit set is not looked for here: such
+        // a block is looked through after it is marked.
+        if (static_cast<unsigned char>(watched_) >= 0x80) return false;
+        return mark_clean_avx2(buffer_.get(), end_, line_feeds_.get(), feed_words_, watched_);
     }
 #endif
     return false;
@@ -357,7 +427,22 @@ bool SourceFile::mark_if_clean()
 
 bool SourceFile::read_line_across(std::string& storage, std::string_view& line)
 {
+    if (stop_forced_) {
+        stop_forced_ = false;
+        end_ = forced_end_;
+        watched_ = '\0';
+        watch_stopped_ = true;
+        return false;
+    }
     if (!read_line(storage)) return false;
+    if (watch_hit_ && watched_ != '\0') {
+        // The line has bytes of the block that holds the character.
+        held_ = storage;
+        has_held_ = true;
+        watched_ = '\0';
+        watch_stopped_ = true;
+        return false;
+    }
     line = storage;
     return true;
 }

@@ -73,6 +73,26 @@ public:
     // Whether the line read last was longer than SOURCE_LINE_MAX.
     bool line_cut() const { return line_cut_; }
 
+    // A pass that rewrites the lines holding one character (MPL and its
+    // metacharacter) reads the rest of the file its own way from the first
+    // line that may hold it, and pays nothing per line before: each block is
+    // looked through for the character as it is read. While c is watched,
+    // read_line returns false, with watch_stopped() true, instead of handing
+    // out a line that has bytes of a block holding c; that line is held
+    // (take_held_line). '\0' watches nothing, as after open and rewind.
+    void watch_for(char c)
+    {
+        watched_ = c;
+        watch_stopped_ = false;
+    }
+    char watched() const { return watched_; }
+    bool watch_stopped() const { return watch_stopped_; }
+    // Makes the next read_line stop as a watched character does, with no
+    // line held: the character to look for changed.
+    void stop_watching();
+    // The line held when the watch stopped; false when none is.
+    bool take_held_line(std::string& line);
+
     // Bytes read from the file since it was opened (every rewind included).
     uint64_t bytes_read() const { return bytes_read_; }
 
@@ -128,6 +148,13 @@ private:
     bool at_start_ = true;  // the next block is the file's first
     bool end_mark_ = false;  // a 0x1A was met: the current block is the last
     bool line_cut_ = false;
+    char watched_ = '\0';
+    bool watch_stopped_ = false;
+    bool watch_hit_ = false;    // a block read holds the watched character
+    bool stop_forced_ = false;  // stop_watching: end_ is held in forced_end_
+    size_t forced_end_ = 0;
+    bool has_held_ = false;
+    std::string held_;
     uint64_t bytes_read_ = 0;
     int error_ = 0;           // errno, or NOT_REGULAR
 };

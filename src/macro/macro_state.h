@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "macro/macro.h"
+#include "macro/mpl.h"
 
 namespace koral {
 
@@ -35,6 +36,18 @@ struct ExpansionFrame {
 struct BodyOrigin {
     const std::string* file;
     uint32_t line;
+};
+
+class SourceFile;
+
+// MPL's part of a run (macro/mpl_run.h).
+struct MplRun {
+    bool enabled = false;  // the language runs it and no $NOMACRO holds
+    int pass = 0;
+    // Made when a file first needs it; reset at the start of each pass.
+    std::unique_ptr<mpl::MplState> state;
+    // The files being read line by line that watch for the metacharacter.
+    std::vector<SourceFile*> watching;
 };
 
 struct MacroState {
@@ -69,6 +82,8 @@ struct MacroState {
     int recording_index = -1;
 
     ExpansionLineProcessor line_processor = nullptr;
+
+    MplRun mpl;
 };
 
 

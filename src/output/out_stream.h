@@ -79,6 +79,7 @@ public:
     // Everything written from now on is dropped (a console that must stay
     // silent).
     void mute() { muted_ = true; }
+    bool muted() const { return muted_; }
 
     void put(char c)
     {
