@@ -9,6 +9,7 @@
 #include "directives/directives_state.h"
 #include "directives/handlers.h"
 #include "directives/include.h"
+#include "directives/register_statements.h"
 #include "directives/segments.h"
 #include "lex/dialect.h"
 #include "lex/expression.h"
@@ -174,6 +175,7 @@ void register_directives()
     register_segment_name("_DATA", 1);
     for (const DirectiveRow& row : DIRECTIVES) register_row(row);
     if (dialect_rules().directives == DirectiveFamily::Asm51) register_asm51_segments();
+    if (dialect_rules().sfr_statements) register_sfr_statements();
 }
 
 void register_dollar_forms()

@@ -35,6 +35,21 @@ struct SyntaxRules {
     // An indented name is a label when a colon or a label-defining
     // directive (EQU, DATA, MACRO ...) follows it.
     bool labels_in_any_column = false;
+    // '?' is a name character anywhere in a name: ?TMP, ?C_START.
+    bool question_mark_names = false;
+    // Octal numbers may also end in Q (17Q), which no one misreads as 0.
+    bool octal_q_suffix = false;
+    // Hexadecimal numbers may be written as C writes them: 0x1F, 0X1F.
+    bool c_hex_prefix = false;
+    // '$' between two digits of a number only makes it readable: 1111$0000B.
+    bool dollar_digit_separator = false;
+    // A '+' before a term leaves it as it is: #+5.
+    bool unary_plus = false;
+    // In a bit operand A.n is the accumulator's bit: SETB A.3 is SETB ACC.3.
+    bool accumulator_bits = false;
+    // Text after a statement's operands, other than a comment, is an error
+    // (MOV A,R0 R1); the operand reader checks it as it reads.
+    bool checks_trailing_text = false;
 };
 
 // Which set of directive words a language reserves.
@@ -62,6 +77,12 @@ struct DialectRules {
     bool end_stops_file;
     // A run with errors whose source looks like ASM51 code says so.
     bool suggests_asm51;
+    // Keil's register statements: sfr NAME = addr, sfr16, sbit NAME = BYTE^n.
+    bool sfr_statements;
+    // A bit number above 7 in byte.bit is an error, not the next byte's bit.
+    bool checks_bit_numbers;
+    // A byte operand or DB item must fit a byte: its high byte 00H or FFH.
+    bool checks_byte_range;
 };
 
 // The run's language, and its syntax rules (kept apart: the readers ask for

@@ -16,6 +16,13 @@ inline constexpr SyntaxRules ASM51_SYNTAX{
     .register_aliases = true,
     .numbers_as_bits = true,
     .labels_in_any_column = true,
+    .question_mark_names = true,
+    .octal_q_suffix = true,
+    .c_hex_prefix = true,
+    .dollar_digit_separator = true,
+    .unary_plus = true,
+    .accumulator_bits = true,
+    .checks_trailing_text = true,
 };
 
 inline constexpr DialectRules ASM51_RULES{
@@ -29,6 +36,9 @@ inline constexpr DialectRules ASM51_RULES{
     .c_comments = true,
     .end_stops_file = true,
     .suggests_asm51 = false,
+    .sfr_statements = true,
+    .checks_bit_numbers = true,
+    .checks_byte_range = true,
 };
 
 }  // namespace koral

@@ -19,6 +19,9 @@ inline constexpr DialectRules KORAL_RULES{
     .c_comments = false,
     .end_stops_file = false,
     .suggests_asm51 = true,
+    .sfr_statements = false,
+    .checks_bit_numbers = false,
+    .checks_byte_range = false,
 };
 
 }  // namespace koral
