@@ -72,7 +72,12 @@ bool indented_name_is_label()
 {
     if (skip_blanks() == ':') return true;
     mark_position();
-    const bool defines = is_directive_with(symbol_lookup(readword()), DirectiveTrait::DefinesLabel);
+    // No directive but '=' has a name of one character, so the A or @ after
+    // MOVX and MOVC (whose first word is no symbol: MOVX A,@DPTR) needs no
+    // lookup.
+    const std::string_view next = readword();
+    const bool defines = (next.size() > 1 || next == "=") &&
+                         is_directive_with(symbol_lookup(next), DirectiveTrait::DefinesLabel);
     reset_to_mark();
     return defines;
 }
