@@ -11,7 +11,6 @@
 #include "directives/handlers.h"
 #include "lex/dialect.h"
 #include "lex/expression.h"
-#include "lex/statement_checks.h"
 #include "lex/tokenizer.h"
 #include "output/messages.h"
 #include "symbols/symbol_table.h"
@@ -164,12 +163,12 @@ uint16_t register_statement(Statement& statement, SymbolType type)
         return 0;
     }
     const Operand operand = type == SymbolType::Bit ? bit_operand() : address_operand();
-    if (statement.pass == 2) check_statement_end();
     // A value that uses a name defined further down is not known in pass 1:
     // the name is defined in pass 2, and a use above this line is reported
     // as undefined there rather than given a wrong value.
     if (operand.used_undefined && statement.pass == 1) return 0;
-    // The listing shows the value, as for the label of DATA or BIT.
+    // The listing shows the value, as for the label of DATA or BIT, and the
+    // directive table checks the end of the statement as for theirs.
     if (Symbol* symbol = define_name(name, type, operand.value)) statement.label = symbol;
     return 0;
 }

@@ -402,7 +402,8 @@ TEST_F(Asm51Evaluator, FurtherNamesAndNumbers)
     for (auto [text, value] : cases) {
         const uint32_t before = error_count();
         uint16_t got = 0;
-        std::string out = captured([&] { got = eval(text); });
+        const char* source = text;  // clang 14 cannot capture a structured binding
+        std::string out = captured([&] { got = eval(source); });
         EXPECT_EQ(got, value) << text;
         EXPECT_EQ(error_count(), before) << text << " -> " << out;
     }

@@ -38,6 +38,8 @@ LATER   EQU     2345H
         DB      1,2 )
         JMP     $ X
         CALL    $ )
+Y       EQU     5,6
+Z       DATA    30H)
 ; A branch out of reach keeps its own message.
         SJMP    $+200
         END
