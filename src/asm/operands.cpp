@@ -178,11 +178,14 @@ bool ends_spaced_name(char c)
 
 // After an A operand: whether a '.' follows, blanks allowed before it.
 // Then A is no accumulator operand: A.3 is the bit ACC.3, which the
-// evaluator reads.
+// evaluator reads. Most A operands are followed by the comma or the end:
+// one look.
 bool dot_follows(const char* p)
 {
-    size_t n = 0;
-    while (p[n] == ' ' || p[n] == '\t') ++n;
+    if (p[0] == '.') return true;
+    if (!is_inline_blank(static_cast<unsigned char>(p[0]))) return false;
+    size_t n = 1;
+    while (is_inline_blank(static_cast<unsigned char>(p[n]))) ++n;
     return p[n] == '.';
 }
 
@@ -227,7 +230,7 @@ Operand classify_spaced_operand()
     if (classify_start(c, operand)) return operand;
     if (classify_plain_register(p, ends_spaced_name, operand)) {
         if constexpr (S.accumulator_bits) {
-            if (operand.cls == Class::A && (p[1] == '.' || (is_inline_blank(static_cast<unsigned char>(p[1])) && dot_follows(p + 1)))) {
+            if (operand.cls == Class::A && dot_follows(p + 1)) {
                 set_position(static_cast<size_t>(p - current_text()));
                 return expression_operand();
             }

@@ -185,12 +185,11 @@ uint16_t define_storage(Statement& statement)
     const uint16_t count = evaluate_expression().value;
     const bool filled = another_item(statement.pass);
     const uint16_t fill = filled ? evaluate_expression().value : 0;
-    if (filled && statement.pass == EMITTING_PASS) {
-        check_statement_end();
-        if (!fits_byte(fill)) report_byte_out_of_range();
-    }
 
     if (filled && statement.pass == EMITTING_PASS) {
+        // The fill byte is checked as a DB item is.
+        check_statement_end();
+        if (!fits_byte(fill)) report_byte_out_of_range();
         count_data_bytes(count);
         // A run of fill bytes at a time, as emitting them one by one would:
         // the bytes that no longer fit the line's byte buffer are reported

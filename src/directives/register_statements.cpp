@@ -202,7 +202,8 @@ void register_sfr_statements()
 {
     for (const RegisterStatement& row : REGISTER_STATEMENTS)
         symbol_insert_keyword(row.name, SymbolType::Psudoop,
-                              static_cast<uint16_t>(DirectiveClass::ListValue), SymbolHandler(row.handler));
+                              static_cast<uint16_t>(DirectiveClass::ListValue),
+                              SymbolHandler(row.handler));
 }
 
 }  // namespace koral

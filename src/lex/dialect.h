@@ -48,7 +48,8 @@ struct SyntaxRules {
     // In a bit operand A.n is the accumulator's bit: SETB A.3 is SETB ACC.3.
     bool accumulator_bits = false;
     // Text after a statement's operands, other than a comment, is an error
-    // (MOV A,R0 R1); the operand reader checks it as it reads.
+    // (MOV A,R0 R1), checked in pass 2; the operand reader leaves what
+    // follows a single operand unread for it.
     bool checks_trailing_text = false;
 };
 

@@ -71,7 +71,8 @@ bool is_separator(std::string_view digits, size_t i)
             digits.remove_suffix(1);
         } else {
             base = lex_state().number_base;
-            if (!is_digit(last)) report_error("character '%c' found while reading number base", last);
+            if (!is_digit(last))
+                report_error("character '%c' found while reading number base", last);
         }
     }
     uint16_t value = 0;
