@@ -1,9 +1,8 @@
 ; --asm51 reads Keil's register statements: sfr and sfr16 name a data
 ; address, sbit a bit (BYTE^n, byte.bit or a bit address), in any case,
-; the trailing ';' a comment.
-$NOMOD51
-sfr P0 = 0x80;
-SFR P1 = 90H
+; the trailing ';' a comment. The register file defines predefined names
+; anew (P0, PSW, CY ...) without $NOMOD51: their own values are no fault.
+$INCLUDE (keil_regs.inc)
 sfr16 DPTR2 = 0x82;
 sbit P0_0 = P0^0;
 sbit P0_1 = 0x80 ^ 1;
@@ -20,8 +19,9 @@ sbit ?BIT = (81H+7)^0
         MOV     A,DPTR2         ; e5 82
         JB      ?BIT,$          ; 20 88 fd
         MOV     A,#P0^3         ; 74 83
-; A register file may define the predefined names anew without $NOMOD51:
-; the same value again is no fault.
+        CLR     CY              ; c2 d7
+        JNB     OV,$            ; 30 d2 fd
+; The same value again is no fault either.
 sfr P0 = 80H
 ; Errors.
 sbit B8 = P1^8
