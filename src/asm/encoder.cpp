@@ -5,7 +5,9 @@
 
 #include "directives/handlers.h"
 #include "directives/segments.h"
+#include "lex/dialect.h"
 #include "lex/expression.h"
+#include "lex/statement_checks.h"
 #include "lex/tokenizer.h"
 #include "output/messages.h"
 #include "output/emit.h"
@@ -23,6 +25,16 @@ constexpr uint16_t BLOCK_MASK = 0xF800;       // the 2K block of AJMP/ACALL
 
 uint8_t low(uint16_t v) { return static_cast<uint8_t>(v & 0xFF); }
 uint8_t high(uint16_t v) { return static_cast<uint8_t>(v >> 8); }
+
+// The low byte of a byte operand. Where byte values are checked, one whose
+// high byte is neither 00H nor FFH does not fit (#-1 and #NOT 5 do); its
+// low byte is placed all the same. The arithmetic test comes first, so an
+// operand that fits costs no look at the rules.
+uint8_t byte_operand(uint16_t v)
+{
+    if (!fits_byte(v)) report_byte_out_of_range();
+    return low(v);
+}
 
 bool is_relative_branch(uint8_t opcode)
 {
@@ -46,6 +58,19 @@ private:
     size_t count_ = 0;
 };
 
+// After JMP @A: the "+DPTR" that completes the operand, blanks allowed
+// around the '+', so that only what follows it is left for the end check.
+void skip_indirect_jump_rest()
+{
+    if (skip_blanks() != '+') return;
+    next_char();
+    skip_blanks();
+    const char* p = unread_text();
+    if (fold_upper(p[0]) == 'D' && fold_upper(p[1]) == 'P' && fold_upper(p[2]) == 'T' &&
+        fold_upper(p[3]) == 'R' && !word_characters()[static_cast<unsigned char>(p[4])])
+        advance_over(4);
+}
+
 }  // namespace
 
 void encode_instruction(int pass, Instruction instruction)
@@ -53,6 +78,8 @@ void encode_instruction(int pass, Instruction instruction)
     // Pass 1 only measures; every check waits for pass 2, when all labels
     // have their values. Each check reports before the bytes are emitted.
     if (pass == 1) return;
+    // The instruction's operands are read: only a comment may follow.
+    check_statement_end();
     const uint16_t address = instruction.address;
     uint8_t opcode = instruction.opcode;
     const uint8_t length = instruction.length;
@@ -84,14 +111,14 @@ void encode_instruction(int pass, Instruction instruction)
         if (length == 2)
             bytes << low(static_cast<uint16_t>(offset));
         else if (length == 3)
-            bytes << low(value1) << low(static_cast<uint16_t>(offset));
+            bytes << byte_operand(value1) << low(static_cast<uint16_t>(offset));
     } else if (opcode == OP_MOV_DIRECT_DIRECT) {
         // The source address comes first in the object code.
-        bytes << opcode << low(value2) << low(value1);
+        bytes << opcode << byte_operand(value2) << byte_operand(value1);
     } else if (length != 0) {
         bytes << static_cast<uint8_t>(opcode + instruction.reg);
-        if (length >= 2) bytes << low(value1);
-        if (length >= 3) bytes << low(value2);
+        if (length >= 2) bytes << byte_operand(value1);
+        if (length >= 3) bytes << byte_operand(value2);
     }
     bytes.emit(address);
 }
@@ -109,6 +136,7 @@ uint16_t assemble_jmp(Statement& statement)
         length = 1;
         int c = next_char();
         if (c != 'A' && c != 'a') report_error("JMP @A+DPTR expected");
+        else skip_indirect_jump_rest();
     } else {
         restore_reading_position(statement.operands);
         const ExpressionValue result = evaluate_expression();

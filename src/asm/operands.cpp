@@ -170,10 +170,23 @@ Operand classify_operand()
 
 // Where blanks may stand in operands (before the comma, inside "@ R0"), a
 // register name ends where no name character follows, "_" and "$" included
-// (C_FLAG, R0_SAVE are names).
+// (C_FLAG, R0_SAVE are names), and "?" where names hold it (A?1).
 bool ends_spaced_name(char c)
 {
-    return !is_word_char(static_cast<unsigned char>(c));
+    return !word_characters()[static_cast<unsigned char>(c)];
+}
+
+// After an A operand: whether a '.' follows, blanks allowed before it.
+// Then A is no accumulator operand: A.3 is the bit ACC.3, which the
+// evaluator reads. Most A operands are followed by the comma or the end:
+// one look.
+bool dot_follows(const char* p)
+{
+    if (p[0] == '.') return true;
+    if (!is_inline_blank(static_cast<unsigned char>(p[0]))) return false;
+    size_t n = 1;
+    while (is_inline_blank(static_cast<unsigned char>(p[n]))) ++n;
+    return p[n] == '.';
 }
 
 // Blanks skipped by looking at the text, as the register tests do. Asked
@@ -215,8 +228,16 @@ Operand classify_spaced_operand()
     const char* p = unread_text();
     const char c = p[0];
     Operand operand;
-    if (classify_start(c, operand) || classify_plain_register(p, ends_spaced_name, operand))
+    if (classify_start(c, operand)) return operand;
+    if (classify_plain_register(p, ends_spaced_name, operand)) {
+        if constexpr (S.accumulator_bits) {
+            if (operand.cls == Class::A && dot_follows(p + 1)) {
+                set_position(static_cast<size_t>(p - current_text()));
+                return expression_operand();
+            }
+        }
         return operand;
+    }
     if (c == '@') {
         const size_t at = reading_position().offset;
         advance_over(1);
@@ -242,7 +263,8 @@ Operand classify_spaced_operand()
         return {Class::Dptr, 0, false};
     }
     if constexpr (S.register_aliases) {
-        if (is_letter(static_cast<unsigned char>(c)) || c == '_') {
+        if (is_letter(static_cast<unsigned char>(c)) || c == '_' ||
+            (S.question_mark_names && c == '?')) {
             if (const Symbol* alias = register_alias()) {
                 if (alias->value == REGISTER_A) return {Class::A, 0, false};
                 return {Class::Rn, 0, false, alias->value};
@@ -269,7 +291,12 @@ Operands parse_operands_of()
     Operand second;
     // Blanks may stand before the comma after a register too.
     if constexpr (S.blanks_in_operands) skip_operand_blanks();
-    if (next_char() == ',') second = read_operand<S>();
+    const int after_first = next_char();
+    if (after_first == ',') second = read_operand<S>();
+    // What follows a single operand stays unread for the end check.
+    if constexpr (S.checks_trailing_text) {
+        if (after_first != ',') unget_char();
+    }
     if constexpr (S.numbers_as_bits) {
         // Beside the carry a plain number or constant is a bit address:
         // MOV C,17H, MOV 17H,C, ANL C,/20H.

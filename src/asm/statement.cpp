@@ -15,6 +15,7 @@
 #include "lex/comments.h"
 #include "lex/dialects.h"
 #include "lex/expression.h"
+#include "lex/statement_checks.h"
 #include "lex/tokenizer.h"
 #include "output/messages.h"
 #include "listing/listing.h"
@@ -26,10 +27,11 @@ namespace koral {
 
 namespace {
 
+template <const SyntaxRules& S>
 bool is_name_start(std::string_view word)
 {
     const int c = static_cast<unsigned char>(word[0]);
-    return is_letter(c) || c == '_';
+    return is_letter(c) || c == '_' || (S.question_mark_names && c == '?');
 }
 
 bool is_comment_or_empty(std::string_view word)
@@ -155,7 +157,12 @@ bool indented_name_is_label()
 {
     if (skip_blanks() == ':') return true;
     mark_position();
-    const bool defines = is_directive_with(symbol_lookup(readword()), DirectiveTrait::DefinesLabel);
+    // No directive but '=' has a name of one character, so the A or @ after
+    // MOVX and MOVC (whose first word is no symbol: MOVX A,@DPTR) needs no
+    // lookup.
+    const std::string_view next = readword();
+    const bool defines = (next.size() > 1 || next == "=") &&
+                         is_directive_with(symbol_lookup(next), DirectiveTrait::DefinesLabel);
     reset_to_mark();
     return defines;
 }
@@ -221,7 +228,7 @@ LabelStep handle_label(std::string_view word, Symbol* symbol, bool column1, int 
     }
     bool is_label = column1;
     if constexpr (S.labels_in_any_column) {
-        if (!is_label && is_name_start(word)) is_label = indented_name_is_label();
+        if (!is_label && is_name_start<S>(word)) is_label = indented_name_is_label();
     }
     if constexpr (S.mnemonics_in_column1) {
         // MOVC and MOVX are no symbols of their own: a new name that
@@ -267,13 +274,35 @@ ListedRow assemble_one_operand(int pass, const OpcodeEntry& fixed)
     return {location, fixed.length};
 }
 
+constexpr uint8_t OP_MUL_AB = 0xA4, OP_DIV_AB = 0x84;
+
+// Where the end of a statement is checked (in pass 2, as the encoder
+// checks the others): after a one-byte instruction only a comment may
+// follow, but MUL and DIV name their operand AB.
+[[gnu::noinline]] void check_single_byte_end(uint8_t opcode)
+{
+    if (opcode == OP_MUL_AB || opcode == OP_DIV_AB) {
+        const char* p = unread_text();
+        size_t n = 0;
+        while (is_inline_blank(static_cast<unsigned char>(p[n]))) ++n;
+        // Compared a character at a time: the line may end after any.
+        if (fold_upper(p[n]) == 'A' && fold_upper(p[n + 1]) == 'B' &&
+            !word_characters()[static_cast<unsigned char>(p[n + 2])])
+            advance_over(n + 2);
+    }
+    check_statement_end_now();
+}
+
 ListedRow assemble_mnemonic(int pass, const Symbol* symbol)
 {
     uint16_t location = location_counter();
     if (symbol->value >= OPCODE_ROWS) return {location, 0};
     const OpcodeRow& row = opcode_table()[symbol->value];
     const OpcodeEntry& fixed = row[0];
-    if (fixed.length == 1) return assemble_single_byte(fixed);
+    if (fixed.length == 1) {
+        if (pass == 2 && syntax_rules().checks_trailing_text) check_single_byte_end(fixed.opcode);
+        return assemble_single_byte(fixed);
+    }
     if (fixed.length >= 2) return assemble_one_operand(pass, fixed);
     Operands operands = parse_operands();
     const OpcodeEntry* entry = select_entry(row, operands);

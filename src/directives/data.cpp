@@ -9,6 +9,7 @@
 #include "directives/segments.h"
 #include "lex/expression.h"
 #include "lex/numbers.h"
+#include "lex/statement_checks.h"
 #include "lex/tokenizer.h"
 #include "output/messages.h"
 #include "output/emit.h"
@@ -22,17 +23,27 @@ constexpr int EMITTING_PASS = 2;
 constexpr uint16_t FILL_RUN = 256;
 
 // After an item: true when a comma announces another one. Anything else
-// ends the list and is left for the statement processor to discard.
-bool another_item()
+// ends the list; where the language checks the end of a statement, only a
+// comment may stand there (checked in pass 2, as for instructions).
+bool another_item(int pass)
 {
-    return readword() == ",";
+    const size_t before = reading_position().offset;
+    if (readword() == ",") return true;
+    if (pass == EMITTING_PASS) {
+        set_position(before);
+        check_statement_end();
+    }
+    return false;
 }
 
-// An expression item: its low byte at the location.
+// An expression item: its low byte at the location, checked as a byte
+// operand is (in pass 2, when every name has its value).
 void expression_item(int pass)
 {
     const uint16_t value = evaluate_expression().value;
-    if (pass == EMITTING_PASS) emit_byte(location_counter(), static_cast<uint8_t>(value & 0xFF));
+    if (pass != EMITTING_PASS) return;
+    if (!fits_byte(value)) report_byte_out_of_range();
+    emit_byte(location_counter(), static_cast<uint8_t>(value & 0xFF));
 }
 
 // The characters of a string item up to the closing quote or the end of the
@@ -61,7 +72,7 @@ uint16_t string_item(int pass)
 // The items of a DB or DW list, each placed by item (which returns its
 // size) at the location, which then moves past it; returns the bytes placed.
 template <typename Item>
-uint16_t place_items(Item item)
+uint16_t place_items(int pass, Item item)
 {
     uint16_t total = 0;
     uint32_t emitted = 0;
@@ -70,7 +81,7 @@ uint16_t place_items(Item item)
         location_counter() = static_cast<uint16_t>(location_counter() + size);
         total = static_cast<uint16_t>(total + size);
         emitted += size;
-    } while (another_item());
+    } while (another_item(pass));
     count_data_bytes(emitted);
     return total;
 }
@@ -79,7 +90,7 @@ uint16_t place_items(Item item)
 
 uint16_t define_bytes(Statement& statement)
 {
-    return place_items([&statement]() -> uint16_t {
+    return place_items(statement.pass, [&statement]() -> uint16_t {
         // readword has left the item's first non-blank character pending.
         if (next_char() == '"') return string_item(statement.pass);
         unget_char();
@@ -112,7 +123,7 @@ bool quoted_text(int quote, std::string& text)
 uint16_t define_bytes_asm51(Statement& statement)
 {
     std::string text;
-    return place_items([&statement, &text]() -> uint16_t {
+    return place_items(statement.pass, [&statement, &text]() -> uint16_t {
         const size_t item_start = reading_position().offset;
         const int first = next_char();
         bool is_string = false;
@@ -142,7 +153,7 @@ namespace {
 // Words of two bytes each, in the order the language stores them.
 uint16_t define_word_values(Statement& statement, bool high_first)
 {
-    return place_items([&statement, high_first]() -> uint16_t {
+    return place_items(statement.pass, [&statement, high_first]() -> uint16_t {
         const uint16_t value = evaluate_expression().value;
         if (statement.pass == EMITTING_PASS) {
             const auto low = static_cast<uint8_t>(value & 0xFF);
@@ -172,10 +183,13 @@ uint16_t define_words_high_first(Statement& statement)
 uint16_t define_storage(Statement& statement)
 {
     const uint16_t count = evaluate_expression().value;
-    const bool filled = another_item();
+    const bool filled = another_item(statement.pass);
     const uint16_t fill = filled ? evaluate_expression().value : 0;
 
     if (filled && statement.pass == EMITTING_PASS) {
+        // The fill byte is checked as a DB item is.
+        check_statement_end();
+        if (!fits_byte(fill)) report_byte_out_of_range();
         count_data_bytes(count);
         // A run of fill bytes at a time, as emitting them one by one would:
         // the bytes that no longer fit the line's byte buffer are reported

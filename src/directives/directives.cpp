@@ -9,9 +9,11 @@
 #include "directives/directives_state.h"
 #include "directives/handlers.h"
 #include "directives/include.h"
+#include "directives/register_statements.h"
 #include "directives/segments.h"
 #include "lex/dialect.h"
 #include "lex/expression.h"
+#include "lex/statement_checks.h"
 #include "output/messages.h"
 #include "listing/listing.h"
 #include "symbols/symbol_table.h"
@@ -174,6 +176,7 @@ void register_directives()
     register_segment_name("_DATA", 1);
     for (const DirectiveRow& row : DIRECTIVES) register_row(row);
     if (dialect_rules().directives == DirectiveFamily::Asm51) register_asm51_segments();
+    if (dialect_rules().sfr_statements) register_sfr_statements();
 }
 
 void register_dollar_forms()
@@ -197,6 +200,10 @@ std::optional<ListedRow> dispatch_directive(const Symbol* symbol, Statement& sta
     }
     case DirectiveClass::ListValue:
         run(statement);
+        // The value is read; where the language checks it, only a comment
+        // may follow (in pass 2, as after an instruction). Without a label
+        // the operand was left unread, its message given.
+        if (statement.pass == 2 && statement.label) check_statement_end();
         return ListedRow{static_cast<uint16_t>(statement.label ? statement.label->value : 0), -1};
     case DirectiveClass::ListNewLocation:
         run(statement);

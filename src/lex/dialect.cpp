@@ -18,6 +18,7 @@ void set_dialect_rules(const DialectRules& rules)
 {
     lex_state().rules = &rules;
     lex_state().syntax = &rules.syntax;
+    lex_state().word_characters = make_word_characters(rules.syntax.question_mark_names);
 }
 
 }  // namespace koral

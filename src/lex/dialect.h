@@ -39,6 +39,22 @@ struct SyntaxRules {
     // instruction in column 1 too (MOVC A,@A+DPTR), never a label: a label
     // there needs a colon or a defining directive (EQU, MACRO ...) after it.
     bool mnemonics_in_column1 = false;
+    // '?' is a name character anywhere in a name: ?TMP, ?C_START.
+    bool question_mark_names = false;
+    // Octal numbers may also end in Q (17Q), which no one misreads as 0.
+    bool octal_q_suffix = false;
+    // Hexadecimal numbers may be written as C writes them: 0x1F, 0X1F.
+    bool c_hex_prefix = false;
+    // '$' between two digits of a number only makes it readable: 1111$0000B.
+    bool dollar_digit_separator = false;
+    // A '+' before a term leaves it as it is: #+5.
+    bool unary_plus = false;
+    // In a bit operand A.n is the accumulator's bit: SETB A.3 is SETB ACC.3.
+    bool accumulator_bits = false;
+    // Text after a statement's operands, other than a comment, is an error
+    // (MOV A,R0 R1), checked in pass 2; the operand reader leaves what
+    // follows a single operand unread for it.
+    bool checks_trailing_text = false;
 };
 
 // Which set of directive words a language reserves.
@@ -79,6 +95,12 @@ struct DialectRules {
     // Keil's number forms (1111$0000B, 0xFE); else Intel's hexadecimal
     // with the suffix H (0FFE3H).
     bool mpl_keil_numbers;
+    // Keil's register statements: sfr NAME = addr, sfr16, sbit NAME = BYTE^n.
+    bool sfr_statements;
+    // A bit number above 7 in byte.bit is an error, not the next byte's bit.
+    bool checks_bit_numbers;
+    // A byte operand or DB item must fit a byte: its high byte 00H or FFH.
+    bool checks_byte_range;
 };
 
 // The run's language, and its syntax rules (kept apart: the readers ask for

@@ -17,6 +17,13 @@ inline constexpr SyntaxRules ASM51_SYNTAX{
     .numbers_as_bits = true,
     .labels_in_any_column = true,
     .mnemonics_in_column1 = true,
+    .question_mark_names = true,
+    .octal_q_suffix = true,
+    .c_hex_prefix = true,
+    .dollar_digit_separator = true,
+    .unary_plus = true,
+    .accumulator_bits = true,
+    .checks_trailing_text = true,
 };
 
 inline constexpr DialectRules ASM51_RULES{
@@ -33,6 +40,9 @@ inline constexpr DialectRules ASM51_RULES{
     .source_extension_kept = true,
     .mpl = true,
     .mpl_keil_numbers = false,
+    .sfr_statements = true,
+    .checks_bit_numbers = true,
+    .checks_byte_range = true,
 };
 
 }  // namespace koral

@@ -22,6 +22,9 @@ inline constexpr DialectRules KORAL_RULES{
     .source_extension_kept = false,
     .mpl = false,
     .mpl_keil_numbers = false,
+    .sfr_statements = false,
+    .checks_bit_numbers = false,
+    .checks_byte_range = false,
 };
 
 }  // namespace koral

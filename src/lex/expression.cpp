@@ -53,9 +53,21 @@ uint16_t abandon_expression(int open)
     return 0;
 }
 
+// Where bit numbers are checked, one above 7 is an error rather than a bit
+// of the next byte (20H.8 is no 21H.0). A number not known yet in pass 1
+// (a name defined further down) waits for pass 2, where it is known; one
+// never defined has its own message.
+[[gnu::cold, gnu::noinline]] uint16_t bit_number_out_of_range(uint16_t b)
+{
+    if (!dialect_rules().checks_bit_numbers) return b;
+    if (!evaluator().result.used_undefined) report_error("bit number out of range");
+    return static_cast<uint16_t>(b & 7);
+}
+
 uint16_t op_bit(uint16_t a, uint16_t b)
 {
     evaluator().result.is_bit = true;
+    if (b > 7) b = bit_number_out_of_range(b);
     if (a >= 0x20 && a <= 0x2F) return static_cast<uint16_t>((a - 0x20) * 8 + b);
     if (a >= 0x80 && a <= 0xF0 && a % 8 == 0) return static_cast<uint16_t>(a + b);
     // In pass 1 a base not defined yet (FLAGS.1 above FLAGS EQU 20H) has no
@@ -274,10 +286,24 @@ uint16_t quoted_value(std::string_view quote)
     return static_cast<uint16_t>(value);
 }
 
+// The accumulator's address, for A.n in a bit operand.
+constexpr uint16_t ACC_ADDRESS = 0xE0;
+
+// A alone is the register, never a name; before '.' it is the accumulator
+// as a byte, so that A.3 is ACC.3. The '.' is left unread.
+bool is_accumulator_byte(std::string_view word)
+{
+    return word.size() == 1 && (word[0] == 'A' || word[0] == 'a') && skip_blanks() == '.';
+}
+
+template <const SyntaxRules& S>
 [[gnu::flatten]] uint16_t name_term(std::string_view word)
 {
     Symbol* symbol = symbol_lookup(word);
     if (!symbol) {
+        if constexpr (S.accumulator_bits) {
+            if (is_accumulator_byte(word)) return ACC_ADDRESS;
+        }
         // A forward reference: remembered as a label that is used but not
         // yet defined.
         symbol_insert(word, SymbolType::Label, 0xFFFF);
@@ -374,9 +400,12 @@ template <const SyntaxRules& S>
     // Names are the next most common: only those spelled like a unary
     // operator need the comparisons below.
     const auto lead = static_cast<unsigned char>(word[0]);
-    if (is_letter(lead) && !UNARY_LEADS<S>[lead]) return name_term(word);
+    if (is_letter(lead) && !UNARY_LEADS<S>[lead]) return name_term<S>(word);
     if (word == "~") return static_cast<uint16_t>(~unary_operand<S>(operator_read));
     if (word == "-") return static_cast<uint16_t>(-unary_operand<S>(operator_read));
+    if constexpr (S.unary_plus) {
+        if (word == "+") return unary_operand<S>(operator_read);
+    }
     switch (unary_word<S>(word)) {
     case Unary::Not:
         if constexpr (S.not_takes_comparisons) {
@@ -409,7 +438,8 @@ template <const SyntaxRules& S>
         if (word.empty()) return parse_number(word);
     }
     int first = static_cast<unsigned char>(word[0]);
-    if (is_letter(first) || first == '_') return name_term(word);
+    if (is_letter(first) || first == '_' || (S.question_mark_names && first == '?'))
+        return name_term<S>(word);
     if (first == '$') return evaluator().location ? evaluator().location() : uint16_t{0};
     if constexpr (S.quoted_strings) {
         if (first == '\'' || first == '"') return quoted_value(word);

@@ -11,6 +11,7 @@
 #include "lex/dialect_koral.h"
 #include "lex/expression.h"
 #include "lex/source_file.h"
+#include "lex/tokenizer.h"
 
 namespace koral {
 
@@ -37,6 +38,8 @@ struct EvaluatorState {
 struct LexState {
     const DialectRules* rules = &KORAL_RULES;
     const SyntaxRules* syntax = &KORAL_SYNTAX;
+    // What continues a word, after the syntax's rules (tokenizer.h).
+    WordCharacters word_characters = make_word_characters(KORAL_SYNTAX.question_mark_names);
     uint16_t number_base = 10;
     bool block_comment_open = false;
     // A run held in memory reads these texts instead of files.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "lex/dialect.h"
 #include "lex/lex_state.h"
 #include "lex/tokenizer.h"
 #include "output/messages.h"
@@ -37,6 +38,63 @@ int suffix_base(int c)
     }
 }
 
+// A digit separator: '$' with a digit of the number on either side.
+bool is_separator(std::string_view digits, size_t i)
+{
+    return digits[i] == '$' && i > 0 && i + 1 < digits.size() && digits[i - 1] != '$' &&
+           digits[i + 1] != '$';
+}
+
+// The number forms some languages add to the Intel suffixes: C's 0x
+// prefix, the Q suffix for octal and '$' between digits (0x1F, 17Q,
+// 1111$0000B). Reached only from the plain reader's error paths, so a
+// plain number costs nothing more; it reports what the plain reader
+// would have, in the same words.
+[[gnu::cold, gnu::noinline]] uint16_t number_of_further_forms(std::string_view word)
+{
+    const SyntaxRules& syntax = syntax_rules();
+    unsigned base = 0;
+    std::string_view digits = word;
+    if (syntax.c_hex_prefix && word.size() >= 2 && word[0] == '0' &&
+        (word[1] == 'x' || word[1] == 'X')) {
+        base = 16;
+        digits.remove_prefix(2);
+        if (digits.empty()) {
+            report_error("number expected");
+            return 0xFFFF;
+        }
+    } else {
+        const int last = static_cast<unsigned char>(word.back());
+        base = static_cast<unsigned>(suffix_base(last));
+        if (base == 0 && syntax.octal_q_suffix && (last == 'Q' || last == 'q')) base = 8;
+        if (base != 0) {
+            digits.remove_suffix(1);
+        } else {
+            base = lex_state().number_base;
+            if (!is_digit(last))
+                report_error("character '%c' found while reading number base", last);
+        }
+    }
+    uint16_t value = 0;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        const int c = static_cast<unsigned char>(digits[i]);
+        if (syntax.dollar_digit_separator && is_separator(digits, i)) continue;
+        const unsigned digit = DIGIT_VALUES[static_cast<size_t>(c)];
+        if (digit == NOT_A_DIGIT || digit >= base) {
+            report_error("character '%c' found while reading number", c);
+            return 0xFFFF;
+        }
+        value = static_cast<uint16_t>(value * base + digit);
+    }
+    return value;
+}
+
+bool has_further_number_forms()
+{
+    const SyntaxRules& syntax = syntax_rules();
+    return syntax.c_hex_prefix || syntax.octal_q_suffix || syntax.dollar_digit_separator;
+}
+
 }  // namespace
 
 uint16_t parse_number(std::string_view word)
@@ -49,19 +107,24 @@ uint16_t parse_number(std::string_view word)
         report_error("number expected");
         return 0xFFFF;
     }
+    const std::string_view whole = word;
     int last = static_cast<unsigned char>(word.back());
     unsigned base = static_cast<unsigned>(suffix_base(last));
     if (base != 0) {
         word.remove_suffix(1);
     } else {
         base = lex_state().number_base;
-        if (!is_digit(last)) report_error("character '%c' found while reading number base", last);
+        if (!is_digit(last)) {
+            if (has_further_number_forms()) return number_of_further_forms(whole);
+            report_error("character '%c' found while reading number base", last);
+        }
     }
     uint16_t value = 0;
     for (size_t i = 0; i < word.size(); ++i) {
         int c = static_cast<unsigned char>(word[i]);
         const unsigned digit = DIGIT_VALUES[static_cast<size_t>(c)];
         if (digit == NOT_A_DIGIT || digit >= base) {
+            if (has_further_number_forms()) return number_of_further_forms(whole);
             report_error("character '%c' found while reading number", c);
             return 0xFFFF;
         }

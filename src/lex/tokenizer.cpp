@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "lex/lex_state.h"
+
 namespace koral {
 
 using tokenizer_detail::tok;
@@ -76,6 +78,11 @@ std::string_view read_field()
 std::string_view read_rest()
 {
     return read_run(false);
+}
+
+const WordCharacters& word_characters()
+{
+    return lex_state().word_characters;
 }
 
 size_t word_start_offset()

@@ -49,6 +49,22 @@ constexpr bool has(int c, uint8_t flags)
 }
 }  // namespace char_class
 
+// The characters that continue a word in the run's syntax: the WORD class,
+// and '?' where names may hold it. The table lives in the run's lexical
+// state, at a fixed address, so the word loop tests it as cheaply as the
+// fixed table; it is set with the language.
+using WordCharacters = std::array<bool, 256>;
+
+constexpr WordCharacters make_word_characters(bool question_mark)
+{
+    WordCharacters t{};
+    for (size_t c = 0; c < t.size(); ++c)
+        t[c] = (char_class::TABLE[c] & char_class::WORD) != 0 || (question_mark && c == '?');
+    return t;
+}
+
+const WordCharacters& word_characters();
+
 constexpr bool is_upper(int c) { return char_class::has(c, char_class::UPPER); }
 constexpr bool is_lower(int c) { return char_class::has(c, char_class::LOWER); }
 constexpr bool is_letter(int c) { return char_class::has(c, char_class::UPPER | char_class::LOWER); }
@@ -233,8 +249,9 @@ bool is_two_char_operator(int first, int second);
     const unsigned char* const start = p;
     tok.word_start = static_cast<size_t>(start - text);
     ++p;
-    if (is_word_char(c)) {
-        while (is_word_char(*p)) ++p;
+    const WordCharacters& word_chars = word_characters();
+    if (word_chars[c]) {
+        while (word_chars[*p]) ++p;
     } else if (is_punctuation(c) && is_two_char_operator(c, *p)) {
         ++p;
     }

@@ -383,3 +383,81 @@ TEST_F(Evaluator, UndefinedBitBaseInFirstPass)
     EXPECT_EQ(out.find("Invalid Bit address"), std::string::npos) << out;
     EXPECT_TRUE(result.is_bit);
 }
+
+// ASM51's further names and numbers: '?' in names, octal Q, C's 0x, '$'
+// between digits, unary '+', A.n for ACC.n, and the bit number checked.
+TEST_F(Asm51Evaluator, FurtherNamesAndNumbers)
+{
+    symbol_insert("?TMP", SymbolType::Const, 7);
+    symbol_insert("A?B", SymbolType::Const, 8);
+    const std::pair<const char*, uint16_t> cases[] = {
+        {"?TMP", 7},           {"a?b+1", 9},           {"17Q", 15},
+        {"17q", 15},           {"17o", 15},            {"0x1F", 0x1F},
+        {"0X1b", 0x1B},        {"0xFFFF", 0xFFFF},     {"1111$0000B", 0xF0},
+        {"0FF$FFH", 0xFFFF},   {"1$2$3$4", 1234},      {"0x12$34", 0x1234},
+        {"7$7q", 077},         {"+5", 5},              {"- +5", 0xFFFB},
+        {"2*+3", 6},           {"A.3", 0xE3},          {"a . 7", 0xE7},
+        {"20H.7", 0x07},       {"P1.0", 0x90},
+    };
+    for (auto [text, value] : cases) {
+        const uint32_t before = error_count();
+        uint16_t got = 0;
+        const char* source = text;  // clang 14 cannot capture a structured binding
+        std::string out = captured([&] { got = eval(source); });
+        EXPECT_EQ(got, value) << text;
+        EXPECT_EQ(error_count(), before) << text << " -> " << out;
+    }
+}
+
+TEST_F(Asm51Evaluator, FurtherNumberFormsReportTheirFaults)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"18Q", "character '8' found while reading number"},
+        {"0x", "number expected"},
+        {"0x1G", "character 'G' found while reading number"},
+        {"1$$0", "character '$' found while reading number"},
+        {"10$B", "character '$' found while reading number"},
+        {"10$", "character '$' found while reading number base"},
+        {"20H.8", "bit number out of range"},
+        {"P1.9", "bit number out of range"},
+    };
+    for (const auto& [text, message] : cases) {
+        const char* source = text;
+        std::string out = captured([&] { eval(source); });
+        EXPECT_NE(out.find(message), std::string::npos) << text << " -> " << out;
+    }
+    // A bit number out of range names a bit of the byte still, and a number
+    // not known yet (pass 1) waits for pass 2.
+    std::string out = captured([&] { EXPECT_EQ(eval("20H.9"), 0x01); });
+    out = captured([&] { EXPECT_TRUE(evaluate("20H.LATER").is_bit); });
+    EXPECT_EQ(out.find("bit number out of range"), std::string::npos) << out;
+}
+
+// The default language keeps its forms: none of ASM51's additions apply.
+TEST_F(Evaluator, AsmFiftyOneFormsStayFaultsHere)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"17Q", "character 'Q' found while reading number base"},
+        {"0x1F", "character 'x' found while reading number"},
+        {"1111$0000B", "character '$' found while reading number"},
+        {"+5", "character '+' found while reading number"},
+    };
+    for (const auto& [text, message] : cases) {
+        const char* source = text;
+        std::string out = captured([&] { eval(source); });
+        EXPECT_NE(out.find(message), std::string::npos) << text << " -> " << out;
+    }
+    // 20H.8 is the bit after 20H.7, as it always was.
+    std::string out = captured([&] { EXPECT_EQ(eval("20H.8"), 0x08); });
+    EXPECT_EQ(out.find("out of range"), std::string::npos) << out;
+    EXPECT_EQ(words_of("?TMP"), (std::vector<std::string>{"?", "TMP"}));
+}
+
+TEST(Tokenizer, QuestionMarkContinuesNamesInAsm51)
+{
+    set_dialect_rules(ASM51_RULES);
+    EXPECT_EQ(words_of("?C_START: MOV A,#?TMP+X?1"),
+              (std::vector<std::string>{"?C_START", ":", "MOV", "A", ",", "#", "?TMP", "+", "X?1"}));
+    set_dialect_rules(KORAL_RULES);
+    EXPECT_EQ(words_of("X?1"), (std::vector<std::string>{"X", "?", "1"}));
+}
