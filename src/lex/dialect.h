@@ -1,6 +1,6 @@
 // The source languages koral reads, as tables of named rules. Each language
 // is one table of values (lex/dialect_koral.h, lex/dialect_asm51.h), chosen
-// once for a run (--asm51) before the built-in names are registered; code
+// once for a run (--asm51, --a51) before the built-in names are registered; code
 // that behaves differently between languages reads the rule by its name,
 // so a search for a rule finds every place it acts.
 //
@@ -40,9 +40,17 @@ struct SyntaxRules {
 // Which set of directive words a language reserves.
 enum class DirectiveFamily : uint8_t { Koral, Asm51 };
 
-// Which precedence of the binary operators a language uses (the
-// evaluator's operator table has a column for each).
-enum class OperatorTable : uint8_t { Koral, Intel };
+// Which precedence of the operators a language uses (the evaluator's
+// operator table has a column for each). Keil's A51 binds the comparisons
+// loosest, then AND OR XOR together, then SHL SHR, + -, * / MOD, and NOT
+// as tightly as HIGH and LOW.
+enum class OperatorTable : uint8_t { Koral, Intel, Keil };
+
+// How a generic JMP or CALL whose target lies further on is sized. Intel's
+// ASM51 decides in its first pass, where such a target is not known yet,
+// and gives the long form; Keil's A51 and MCU 8051 IDE give the shortest
+// form that reaches, which takes pass 1 again until no size changes.
+enum class GenericJumps : uint8_t { LongForward, Shortest };
 
 // Everything else that differs, read where it acts.
 struct DialectRules {
@@ -62,6 +70,7 @@ struct DialectRules {
     bool end_stops_file;
     // A run with errors whose source looks like ASM51 code says so.
     bool suggests_asm51;
+    GenericJumps generic_jumps = GenericJumps::LongForward;
 };
 
 // The run's language, and its syntax rules (kept apart: the readers ask for

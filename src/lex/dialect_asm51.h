@@ -29,6 +29,20 @@ inline constexpr DialectRules ASM51_RULES{
     .c_comments = true,
     .end_stops_file = true,
     .suggests_asm51 = false,
+    .generic_jumps = GenericJumps::LongForward,
 };
+
+// Keil's A51 and MCU 8051 IDE (--a51): ASM51 in everything but two rules
+// that change bytes, Keil's operator precedence and the shortest generic
+// JMP and CALL for targets further on too. Made from the ASM51 table, so
+// that every ASM51 rule holds here as well; the syntax is ASM51's own
+// object, so the readers have no third instance.
+inline constexpr DialectRules A51_RULES = [] {
+    DialectRules rules = ASM51_RULES;
+    rules.name = "a51";
+    rules.operators = OperatorTable::Keil;
+    rules.generic_jumps = GenericJumps::Shortest;
+    return rules;
+}();
 
 }  // namespace koral

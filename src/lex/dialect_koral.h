@@ -19,6 +19,7 @@ inline constexpr DialectRules KORAL_RULES{
     .c_comments = false,
     .end_stops_file = false,
     .suggests_asm51 = true,
+    .generic_jumps = GenericJumps::LongForward,
 };
 
 }  // namespace koral

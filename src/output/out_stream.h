@@ -79,6 +79,10 @@ public:
     // Everything written from now on is dropped (a console that must stay
     // silent).
     void mute() { muted_ = true; }
+    // For a while: what is written meanwhile is dropped at the next flush,
+    // so flush before muting what must stay.
+    void set_muted(bool muted) { muted_ = muted; }
+    bool muted() const { return muted_; }
 
     void put(char c)
     {
