@@ -4,7 +4,8 @@
 //
 // Input layout (see fuzz/README.md):
 //   byte 0      flag bits (below)
-//   byte 1      the language (bit 0: --asm51); the other bits are unused
+//   byte 1      the language (bit 0: --asm51, bit 1: --a51, which wins); the
+//               other bits are unused
 //   bytes 2-3   length L of the include part, little-endian (cut to what is left)
 //   L bytes     include part: a file name line, then that file's text
 //   the rest    the main source, assembled as fuzz.a51
@@ -41,6 +42,7 @@ constexpr uint8_t FLAG_COMPACT = 0x20;
 constexpr uint8_t FLAG_DUMP = 0x40;
 constexpr uint8_t FLAG_OFFSET = 0x80;
 constexpr uint8_t LANGUAGE_ASM51 = 0x01;
+constexpr uint8_t LANGUAGE_A51 = 0x02;
 
 constexpr std::string_view SOURCE = "fuzz.a51";
 constexpr std::string_view LISTING = "fuzz.lst";
@@ -205,6 +207,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     bounds.expansion_statements_per_pass = 10000;
     bounds.expansion_text_per_pass = 512 << 10;
     bounds.include_bytes_per_pass = 512 << 10;
+    bounds.pass_one_rounds = 8;
     return 0;
 }
 
@@ -237,6 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (flags & FLAG_DUMP) arguments.push_back("-p");
     if (flags & FLAG_OFFSET) arguments.push_back("-0F000H");
     if (language & LANGUAGE_ASM51) arguments.push_back("--asm51");
+    if (language & LANGUAGE_A51) arguments.push_back("--a51");
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
