@@ -31,7 +31,7 @@ struct PassOneStart::Saved {
     SourcePosition position;
 };
 
-PassOneStart::PassOneStart() : saved_(std::make_unique<Saved>())
+[[gnu::cold]] PassOneStart::PassOneStart() : saved_(std::make_unique<Saved>())
 {
     Saved& saved = *saved_;
     saved.table = copy_symbol_table();
@@ -50,7 +50,7 @@ PassOneStart::PassOneStart() : saved_(std::make_unique<Saved>())
 
 PassOneStart::~PassOneStart() = default;
 
-void PassOneStart::restore() const
+[[gnu::cold]] void PassOneStart::restore() const
 {
     const Saved& saved = *saved_;
     restore_symbol_table(*saved.table);
@@ -76,7 +76,7 @@ namespace {
 
 // The values every defined name has now, for the next round to look ahead
 // with.
-ForwardValues defined_values()
+[[gnu::cold]] ForwardValues defined_values()
 {
     ForwardValues values;
     for (const Symbol* symbol : symbol_slots()) {
@@ -124,7 +124,7 @@ private:
 
 }  // namespace
 
-void settle_generic_jumps(const PassOneStart& start, PassOne pass_one, void* context)
+[[gnu::cold]] void settle_generic_jumps(const PassOneStart& start, PassOne pass_one, void* context)
 {
     if (!generic_jumps_guessed()) return;
     const uint32_t bound = run_bounds().pass_one_rounds;

@@ -320,16 +320,17 @@ uint16_t quoted_value(std::string_view quote)
     return static_cast<uint16_t>(value);
 }
 
-// A name not defined yet is worth 0FFFFH, or while the sizing of generic
-// jumps looks ahead, what the earlier pass 1 left it.
-[[gnu::noinline]] uint16_t undefined_value(std::string_view word, uint16_t value)
+// What a label not defined yet was worth at the end of the earlier pass 1,
+// while the sizing of generic jumps looks ahead; its value when no such
+// pass defined it. Out of line: only that sizing comes here.
+[[gnu::noinline, gnu::cold]] uint16_t forward_label_value(const Symbol& symbol,
+                                                          std::string_view word)
 {
-    const ForwardValues* forward = evaluator().forward;
-    if (forward == nullptr) return value;
-    const auto found = forward->find(forward_value_key(word));
-    if (found != forward->end()) return found->second;
+    const ForwardValues& forward = *evaluator().forward;
+    const auto found = forward.find(forward_value_key(word));
+    if (found != forward.end()) return found->second;
     evaluator().forward_missing = true;
-    return value;
+    return symbol.value;
 }
 
 [[gnu::flatten]] uint16_t name_term(std::string_view word)
@@ -340,7 +341,7 @@ uint16_t quoted_value(std::string_view quote)
         // yet defined.
         symbol_insert(word, SymbolType::Label, 0xFFFF);
         evaluator().result.used_undefined = true;
-        return undefined_value(word, 0xFFFF);
+        return 0xFFFF;
     }
     switch (symbol->type) {
     case SymbolType::Label:
@@ -350,7 +351,7 @@ uint16_t quoted_value(std::string_view quote)
             evaluator().result.used_undefined = true;
             if (evaluator().final_pass)
                 report_error("Label '%.*s' : Undefined", int(word.size()), word.data());
-            if (evaluator().forward != nullptr) return undefined_value(word, symbol->value);
+            if (evaluator().forward != nullptr) return forward_label_value(*symbol, word);
         }
         evaluator().result.is_bit = symbol->type == SymbolType::Bit;
         return symbol->value;
@@ -491,15 +492,17 @@ ExpressionValue evaluate_expression()
     return evaluator().result;
 }
 
-std::string forward_value_key(std::string_view name)
+[[gnu::cold]] std::string forward_value_key(std::string_view name)
 {
-    std::string key(name);
+    std::string key;
+    key.assign(name.data(), name.size());
     if (syntax_rules().fold_case)
         for (char& c : key) c = fold_upper(c);
     return key;
 }
 
-ExpressionValue evaluate_with_forward_values(const ForwardValues& forward, bool& known)
+[[gnu::cold]] ExpressionValue evaluate_with_forward_values(const ForwardValues& forward,
+                                                           bool& known)
 {
     const QuietReports quiet;
     evaluator().forward = &forward;
