@@ -24,7 +24,9 @@ struct SyntaxRules {
     bool quoted_strings = false;
     // Equality and inequality also written "=" and "<>".
     bool equality_symbols = false;
-    // Unary NOT takes everything up to the next AND, OR or XOR.
+    // Unary NOT takes the binary operators that bind tighter than it does
+    // in the language's operator table: in Intel's everything up to the
+    // next AND, OR or XOR, in Keil's none.
     bool not_takes_comparisons = false;
     // Blanks may stand inside operands: "A , @ R0", "MOVC A, @A + DPTR".
     bool blanks_in_operands = false;

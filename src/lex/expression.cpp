@@ -326,6 +326,7 @@ uint16_t quoted_value(std::string_view quote)
 [[gnu::noinline, gnu::cold]] uint16_t forward_label_value(const Symbol& symbol,
                                                           std::string_view word)
 {
+    evaluator().result.is_bit = false;
     const ForwardValues& forward = *evaluator().forward;
     const auto found = forward.find(forward_value_key(word));
     if (found != forward.end()) return found->second;
