@@ -2,6 +2,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "asm/generic_jumps.h"
@@ -29,6 +31,14 @@ struct PassOneStart::Saved {
     ObjectSettings object_settings;
     uint8_t fill = 0;
     SourcePosition position;
+    // What shows a round's messages: the streams they go to, where each
+    // stood, and the counts.
+    std::array<OutStream*, 3> streams{};
+    std::array<uint64_t, 3> positions{};
+    uint32_t error_count = 0;
+    uint32_t shown = 0;
+    std::unordered_set<std::string> reported;
+    bool any_reported = false;
 };
 
 [[gnu::cold]] PassOneStart::PassOneStart() : saved_(std::make_unique<Saved>())
@@ -46,9 +56,42 @@ struct PassOneStart::Saved {
     saved.object_settings = output_state().emission.settings;
     saved.fill = output_state().emission.fill;
     saved.position = output_state().messages.position;
+    saved.streams = {&console(), &error_stream(), listing_settings().stream};
+    for (size_t i = 0; i < saved.streams.size(); ++i) {
+        if (saved.streams[i] == nullptr) continue;
+        saved.positions[i] = saved.streams[i]->position();
+        saved.streams[i]->hold();
+    }
+    saved.error_count = output_state().messages.error_count;
+    saved.shown = listing.diagnostics.shown;
+    saved.any_reported = listing.diagnostics.reported != nullptr;
+    if (saved.any_reported) saved.reported = *listing.diagnostics.reported;
 }
 
-PassOneStart::~PassOneStart() = default;
+PassOneStart::~PassOneStart()
+{
+    for (OutStream* stream : saved_->streams)
+        if (stream != nullptr) stream->release();
+}
+
+[[gnu::cold]] bool PassOneStart::take_back_output() const
+{
+    const Saved& saved = *saved_;
+    for (size_t i = 0; i < saved.streams.size(); ++i)
+        if (saved.streams[i] != nullptr && saved.streams[i]->bytes_written() > saved.positions[i])
+            return false;
+    for (size_t i = 0; i < saved.streams.size(); ++i)
+        if (saved.streams[i] != nullptr) saved.streams[i]->cut_back(saved.positions[i]);
+    output_state().messages.error_count = saved.error_count;
+    output_state().messages.line_has_error = false;
+    DiagnosticsState& diagnostics = listing_state_of_run().diagnostics;
+    diagnostics.shown = saved.shown;
+    if (saved.any_reported)
+        *diagnostics.reported = saved.reported;
+    else
+        diagnostics.reported.reset();
+    return true;
+}
 
 [[gnu::cold]] void PassOneStart::restore() const
 {
@@ -88,8 +131,9 @@ namespace {
     return values;
 }
 
-// While a later round runs, nothing it writes reaches an output, and its
-// messages are neither shown nor counted.
+// A round whose output cannot be taken back (the round before wrote more
+// than a stream holds): nothing it writes reaches an output, and its
+// messages are neither shown nor counted; the round before stands for it.
 class SilentRound {
 public:
     SilentRound()
@@ -98,8 +142,8 @@ public:
     {
         for (size_t i = 0; i < streams_.size(); ++i) {
             if (streams_[i] == nullptr) continue;
-            // What the first round wrote stays: it goes out before the mute.
-            streams_[i]->flush();
+            // What the round before wrote stays: it goes out before the mute.
+            streams_[i]->release();
             muted_[i] = streams_[i]->muted();
             streams_[i]->set_muted(true);
         }
@@ -132,9 +176,12 @@ private:
         const bool last_resort = round > bound;
         const std::vector<uint8_t> before = generic_jump_sizes();
         ForwardValues values = defined_values();
+        const bool shown = start.take_back_output();
         start.restore();
         generic_jumps_look_ahead(std::move(values), last_resort);
-        {
+        if (shown) {
+            pass_one(context);
+        } else {
             const SilentRound silent;
             pass_one(context);
         }

@@ -1,20 +1,25 @@
 // The rounds of pass 1 that size generic jumps in a language that gives
 // them their shortest form (asm/generic_jumps.h).
 //
-// The first round is pass 1 as in any language: it lists its messages and
-// counts them. Only when it sized a jump to a target further on without the
-// target's value is pass 1 taken again, each round from the state the
+// Only when the first round sized a jump to a target further on without
+// the target's value is pass 1 taken again, each round from the state the
 // first one began with (symbols, macros, definitions, conditionals,
-// segments, include files, listing and object settings), so that pass 2
-// sees what one pass 1 would have left. The later rounds show and count
-// nothing: their messages are the first round's again.
+// segments, include files, listing and object settings, the counts of
+// messages), so that pass 2 sees what one pass 1 would have left. What a
+// round writes to the console, standard error and the listing is held
+// back until it is known to be the last, and the next round takes it back,
+// so the messages shown are those of the last round, once. (Past
+// OutStream::HOLD_LIMIT bytes of them a round's output cannot be taken
+// back; the later rounds then show and count nothing.)
 #pragma once
 
 #include <memory>
 
 namespace koral {
 
-// The state before pass 1, kept while the rounds last.
+// The state before pass 1, kept while the rounds last; meanwhile the
+// console, standard error and the listing are held (released when this
+// ends).
 class PassOneStart {
 public:
     PassOneStart();
@@ -24,6 +29,10 @@ public:
 
     // Puts the run back as it was when this was made.
     void restore() const;
+    // Takes back what the outputs got since this was made, and the counts
+    // of the messages; false, with nothing taken back, when some of it has
+    // gone out already.
+    bool take_back_output() const;
 
 private:
     struct Saved;

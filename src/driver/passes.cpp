@@ -190,6 +190,7 @@ void run_passes(SourceFile& source)
         settle_generic_jumps(
             *pass_one_start, [](void* context) { run_pass(*static_cast<SourceFile*>(context), 1); },
             &source);
+        pass_one_start.reset();  // what the last round wrote goes out
     }
     run_pass(source, 2);
     source.close();

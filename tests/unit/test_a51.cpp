@@ -110,7 +110,7 @@ TEST_F(A51Rounds, TheBoundOnRoundsGivesForwardTargetsTheLongFormWithAWarning)
     EXPECT_EQ(first_record(result.hex), ":0c000000021000020801020802020803be");
 }
 
-TEST_F(A51Rounds, LaterRoundsShowAndCountNothing)
+TEST_F(A51Rounds, OnlyTheLastRoundsMessagesAreShownAndCounted)
 {
     const std::string source = "$NOMOD51\n"
                                "$FROB\n"
@@ -128,6 +128,33 @@ TEST_F(A51Rounds, LaterRoundsShowAndCountNothing)
     EXPECT_EQ(count_of(a51.console, "ERROR"), count_of(asm51.console, "ERROR")) << a51.console;
     EXPECT_EQ(count_of(a51.console, "PASS 1"), 1u);
     EXPECT_NE(a51.hex.find("020900020900"), std::string::npos) << a51.hex;
+}
+
+TEST_F(A51Rounds, APassOneMessageShowsTheFinalAddress)
+{
+    // The first round puts FROB at 0002; JMP FAR grows, and FROB is at 0003.
+    const Result result = assemble("\tJMP\tFAR\nX:\tFROB\n\tORG\t900H\nFAR:\tNOP\n");
+    const std::string pass_one = result.console.substr(0, result.console.find("PASS 2"));
+    EXPECT_NE(pass_one.find("0003              >0002<X:"), std::string::npos) << result.console;
+    EXPECT_EQ(pass_one.find("0002              >0002<"), std::string::npos) << result.console;
+}
+
+TEST_F(A51Rounds, MoreMessagesThanAStreamHoldsAreTheFirstRoundsCountedOnce)
+{
+    // Over 4 MB of pass-1 messages in the listing: the first round's output
+    // has gone out when the second begins, so the later rounds are silent.
+    std::string source = "\tJMP\tFAR\n";
+    for (int i = 0; i < 100000; ++i) source += "\tFROB\n";
+    source += "\tORG\t900H\nFAR:\tNOP\n";
+    MemoryRun memory;
+    memory.sources["prog.a51"] = source;
+    Assembler run(memory);
+    run.options().dialect = &A51_RULES;
+    EXPECT_EQ(run.assemble("prog"), 4);
+    const std::string& listing = memory.outputs["prog.lst"];
+    EXPECT_EQ(count_of(listing, "PASS 1"), 1u);
+    EXPECT_EQ(count_of(listing, "Not recognised"), 200000u);
+    EXPECT_NE(listing.find("200000 Errors"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 ; Pass 1 is taken again until the generic jumps keep their sizes; every
-; round starts from the state before pass 1, and only the first one shows
-; its messages: the unknown control is shown once in each pass, no macro,
+; round starts from the state before pass 1, and the next round takes back
+; what one wrote: the unknown control is shown once in each pass, no macro,
 ; label, EQU or SET is defined twice, and the include file is read as in
 ; one pass 1.
 $FROB
