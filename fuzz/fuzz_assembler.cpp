@@ -167,10 +167,13 @@ void check_object_text(std::string_view text, bool srecord)
 // The error count of the last totals line ("- No Errors", "-   1 Error ",
 // "-  12 Errors"); -1 when there is none.
 // The messages of a run that stopped at a bound.
+// Looked for in the whole console: the totals after it may list more
+// undefined names than the tail holds. A message ends its line, which a
+// quoted name in another message does not.
 bool stopped_at_a_bound(std::string_view console)
 {
     for (std::string_view message :
-         {"object output too large", "listing too large", "too many errors"}) {
+         {"object output too large\r\n", "listing too large\r\n", "too many errors\r\n"}) {
         if (console.find(message) != std::string_view::npos) return true;
     }
     return false;
@@ -261,7 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (status != 0 && status != 4) fail("exit status", std::to_string(status));
     const std::string_view console_tail = tail(memory.console);
-    if (status == 4 && stopped_at_a_bound(console_tail) && !outputs_there) {
+    if (status == 4 && stopped_at_a_bound(memory.console) && !outputs_there) {
         if (!outputs_gone) fail("a stopped run kept an output");
         if (reported_errors(console_tail) <= 0) fail("a stopped run without its totals");
         return 0;
