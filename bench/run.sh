@@ -233,6 +233,11 @@ if [[ ${INSTRUCTIONS:-1} == 1 ]] && command -v valgrind >/dev/null; then
             cost=$(ratio "$asm51" "${count_of[100k]}")
             echo "100k lines with --asm51: $(millions "$asm51"), ${cost}x the default   (target <= 1.10x: $(verdict below "$cost" 1.10))"
         fi
+        if "$koral" --help 2>/dev/null | grep -q -- '--a51 '; then
+            a51=$(instructions a100k --a51)
+            cost=$(ratio "$a51" "${count_of[100k]}")
+            echo "100k lines with --a51: $(millions "$a51"), ${cost}x the default   (target <= 1.25x: $(verdict below "$cost" 1.25))"
+        fi
     fi
 elif [[ ${INSTRUCTIONS:-1} == 1 ]]; then
     warn "valgrind not found, instruction counts not measured (install: apt-get install -y valgrind)"
@@ -241,4 +246,5 @@ fi
 echo
 echo "Targets: koral <= 3x floor at 100k and 1M; peak RSS < 8 MB at every size;"
 echo "         1M time / 100k time <= 11x; start-up <= 0.6M instructions;"
-echo "         100k lines <= 70M instructions, 1M <= 10x that; --asm51 <= 1.10x."
+echo "         100k lines <= 70M instructions, 1M <= 10x that; --asm51 <= 1.10x;"
+echo "         --a51 <= 1.25x."

@@ -4,7 +4,8 @@
 //
 // Input layout (see fuzz/README.md):
 //   byte 0      flag bits (below)
-//   byte 1      the language (bit 0: --asm51); the other bits are unused
+//   byte 1      the language (bit 0: --asm51, bit 1: --a51, which wins); the
+//               other bits are unused
 //   bytes 2-3   length L of the include part, little-endian (cut to what is left)
 //   L bytes     include part: a file name line, then that file's text
 //   the rest    the main source, assembled as fuzz.a51
@@ -43,6 +44,7 @@ constexpr uint8_t FLAG_COMPACT = 0x20;
 constexpr uint8_t FLAG_DUMP = 0x40;
 constexpr uint8_t FLAG_OFFSET = 0x80;
 constexpr uint8_t LANGUAGE_ASM51 = 0x01;
+constexpr uint8_t LANGUAGE_A51 = 0x02;
 
 constexpr std::string_view SOURCE = "fuzz.a51";
 constexpr std::string_view LISTING = "fuzz.lst";
@@ -167,10 +169,13 @@ void check_object_text(std::string_view text, bool srecord)
 // The error count of the last totals line ("- No Errors", "-   1 Error ",
 // "-  12 Errors"); -1 when there is none.
 // The messages of a run that stopped at a bound.
+// Looked for in the whole console: the totals after it may list more
+// undefined names than the tail holds. A message ends its line, which a
+// quoted name in another message does not.
 bool stopped_at_a_bound(std::string_view console)
 {
     for (std::string_view message :
-         {"object output too large", "listing too large", "too many errors"}) {
+         {"object output too large\r\n", "listing too large\r\n", "too many errors\r\n"}) {
         if (console.find(message) != std::string_view::npos) return true;
     }
     return false;
@@ -207,6 +212,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     bounds.expansion_statements_per_pass = 1000;
     bounds.expansion_text_per_pass = 64 << 10;
     bounds.include_bytes_per_pass = 64 << 10;
+    bounds.pass_one_rounds = 8;
     return 0;
 }
 
@@ -239,6 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (flags & FLAG_DUMP) arguments.push_back("-p");
     if (flags & FLAG_OFFSET) arguments.push_back("-0F000H");
     if (language & LANGUAGE_ASM51) arguments.push_back("--asm51");
+    if (language & LANGUAGE_A51) arguments.push_back("--a51");
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -262,7 +269,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (status != 0 && status != 4) fail("exit status", std::to_string(status));
     const std::string_view console_tail = tail(memory.console);
-    if (status == 4 && stopped_at_a_bound(console_tail) && !outputs_there) {
+    if (status == 4 && stopped_at_a_bound(memory.console) && !outputs_there) {
         if (!outputs_gone) fail("a stopped run kept an output");
         if (reported_errors(console_tail) <= 0) fail("a stopped run without its totals");
         return 0;

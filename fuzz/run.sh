@@ -18,7 +18,7 @@ seeds=$work/seeds
 rm -rf "$seeds"
 mkdir -p "$seeds" "$work/corpus" "$work/artifacts"
 
-# One input: flag byte 0, the language byte (1: --asm51), the include
+# One input: flag byte 0, the language byte (1: --asm51, 2: --a51), the include
 # part's length (little-endian), the include part ("NAME\n" and the file),
 # then the main source.
 make_seed() {
@@ -53,9 +53,10 @@ for source in "$root"/tests/e2e/*/*.a51 "$root"/tests/e2e/*/*.asm "$root"/exampl
   else
     include_name=""
   fi
-  # The ASM51 language where the case or the example is run in it.
+  # The ASM51 languages where the case or the example is run in one.
   language=0
   if grep -qs -- '--asm51' "$dir/cmd" "${source%.*}.options"; then language=1; fi
+  if grep -qs -- '--a51' "$dir/cmd" "${source%.*}.options"; then language=2; fi
   n=$((n + 1))
   make_seed "$source" "$seeds/seed$n" "$include_name" "$include_file" "$language"
 done

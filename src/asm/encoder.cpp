@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 
+#include "asm/generic_jumps.h"
 #include "directives/handlers.h"
 #include "directives/segments.h"
 #include "lex/dialect.h"
@@ -142,9 +143,13 @@ uint16_t assemble_jmp(Statement& statement)
         const ExpressionValue result = evaluate_expression();
         target = result.value;
         complemented = result.complemented;
-        // A target that used a name not defined yet (FWD+4 may wrap below
-        // the location) takes the long form, as it will in pass 2.
-        if (location <= target || result.used_undefined) {
+        if (dialect_rules().generic_jumps == GenericJumps::Shortest) {
+            length = generic_jump_size(statement.pass, statement, GenericKind::Jump, location,
+                                       result);
+            opcode = length == 3 ? OP_LJMP : short_jump_opcode(location, target);
+        } else if (location <= target || result.used_undefined) {
+            // A target that used a name not defined yet (FWD+4 may wrap
+            // below the location) takes the long form, as it will in pass 2.
             opcode = OP_LJMP;
             length = 3;
         } else {
@@ -175,6 +180,9 @@ uint16_t assemble_call(Statement& statement)
     uint16_t next = static_cast<uint16_t>(location + 2);
     bool short_form = location > target && (next & BLOCK_MASK) == (target & BLOCK_MASK) &&
                       !result.used_undefined;
+    if (dialect_rules().generic_jumps == GenericJumps::Shortest)
+        short_form = generic_jump_size(statement.pass, statement, GenericKind::Call, location,
+                                       result) == 2;
     uint8_t opcode = short_form ? OP_ACALL : OP_LCALL;
     uint8_t length = short_form ? 2 : 3;
     encode_instruction(statement.pass,

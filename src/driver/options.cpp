@@ -231,9 +231,22 @@ constexpr LongOption LONG_OPTIONS[] = {
      set_diagnostics},
     {"define", "NAME[=VALUE]", "constant NAME = VALUE (default 1) for the source",
      add_define},
-    {"asm51", "",
-     "read the Intel ASM51 dialect, NAME with its extension (see ASM51 compatibility mode)",
+    {"asm51", "", "code built with Intel's ASM51 or a copy; NAME keeps its extension",
      [](std::string_view) { run_options().dialect = &ASM51_RULES; }},
+    {"a51", "", "Keil uVision and MCU 8051 IDE projects (below)",
+     [](std::string_view) { run_options().dialect = &A51_RULES; }},
+};
+
+// Where the two ASM51 languages differ, after the long options.
+constexpr std::string_view LANGUAGE_DIFFERENCES[] = {
+    "",
+    "--asm51 and --a51 differ in two rules:",
+    "  JMP/CALL to a label further on",
+    "    --asm51 LJMP/LCALL",
+    "    --a51   the shortest that reaches: SJMP, AJMP/ACALL or LJMP/LCALL",
+    "  operator precedence, loosest first",
+    "    --asm51 OR XOR | AND | NOT | comparisons | + - | * / MOD SHL SHR | HIGH LOW",
+    "    --a51   comparisons | AND OR XOR | SHL SHR | + - | * / MOD | NOT HIGH LOW",
 };
 
 void write_usage(bool pause)
@@ -267,6 +280,10 @@ void print_help()
             head.append(option.value_name);
         }
         out.print("%-28s %.*s\n", head.c_str(), int(option.help.size()), option.help.data());
+    }
+    for (std::string_view line : LANGUAGE_DIFFERENCES) {
+        out.write(line);
+        out.put('\n');
     }
     out.flush();
     throw RunEnded{0};

@@ -2,15 +2,18 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "asm/generic_jumps.h"
 #include "asm/statement.h"
 #include "directives/asm51.h"
 #include "directives/directives.h"
 #include "directives/segments.h"
 #include "driver/mpl_lines.h"
+#include "driver/jump_rounds.h"
 #include "driver/options.h"
 #include "lex/comments.h"
 #include "lex/dialect.h"
@@ -56,6 +59,7 @@ void start_pass(int pass)
     directives_start_pass();
     macros_start_pass();
     mpl_start_pass(pass);
+    generic_jumps_start_pass(pass);
     start_statement_mark();
 }
 
@@ -206,18 +210,36 @@ void read_source_lines(SourceFile& source, int pass)
     if (marks) leave_file_marks(outer);
 }
 
+namespace {
+
+void run_pass(SourceFile& source, int pass)
+{
+    start_pass(pass);
+    read_source_lines(source, pass);
+    if (source.failed()) fail_input(source);
+    end_pass();
+}
+
+}  // namespace
+
 void run_passes(SourceFile& source)
 {
     symbol_insert("_PASS", SymbolType::Const, 0);
     OutStream* listing_out = listing_settings().stream;
     listing_out->write(version_text());
     listing_out->put('\n');
-    for (int pass = 1; pass <= 2; ++pass) {
-        start_pass(pass);
-        read_source_lines(source, pass);
-        if (source.failed()) fail_input(source);
-        end_pass();
+    // Shortest generic jumps may take pass 1 again, from the state before it.
+    std::unique_ptr<PassOneStart> pass_one_start;
+    if (dialect_rules().generic_jumps == GenericJumps::Shortest)
+        pass_one_start = std::make_unique<PassOneStart>();
+    run_pass(source, 1);
+    if (pass_one_start) {
+        settle_generic_jumps(
+            *pass_one_start, [](void* context) { run_pass(*static_cast<SourceFile*>(context), 1); },
+            &source);
+        pass_one_start.reset();  // what the last round wrote goes out
     }
+    run_pass(source, 2);
     source.close();
     finish_object_output();
     finish_listing(finish_segments());

@@ -1,6 +1,6 @@
 // The source languages koral reads, as tables of named rules. Each language
 // is one table of values (lex/dialect_koral.h, lex/dialect_asm51.h), chosen
-// once for a run (--asm51) before the built-in names are registered; code
+// once for a run (--asm51, --a51) before the built-in names are registered; code
 // that behaves differently between languages reads the rule by its name,
 // so a search for a rule finds every place it acts.
 //
@@ -24,7 +24,9 @@ struct SyntaxRules {
     bool quoted_strings = false;
     // Equality and inequality also written "=" and "<>".
     bool equality_symbols = false;
-    // Unary NOT takes everything up to the next AND, OR or XOR.
+    // Unary NOT takes the binary operators that bind tighter than it does
+    // in the language's operator table: in Intel's everything up to the
+    // next AND, OR or XOR, in Keil's none.
     bool not_takes_comparisons = false;
     // Blanks may stand inside operands: "A , @ R0", "MOVC A, @A + DPTR".
     bool blanks_in_operands = false;
@@ -60,9 +62,17 @@ struct SyntaxRules {
 // Which set of directive words a language reserves.
 enum class DirectiveFamily : uint8_t { Koral, Asm51 };
 
-// Which precedence of the binary operators a language uses (the
-// evaluator's operator table has a column for each).
-enum class OperatorTable : uint8_t { Koral, Intel };
+// Which precedence of the operators a language uses (the evaluator's
+// operator table has a column for each). Keil's A51 binds the comparisons
+// loosest, then AND OR XOR together, then SHL SHR, + -, * / MOD, and NOT
+// as tightly as HIGH and LOW.
+enum class OperatorTable : uint8_t { Koral, Intel, Keil };
+
+// How a generic JMP or CALL whose target lies further on is sized. Intel's
+// ASM51 decides in its first pass, where such a target is not known yet,
+// and gives the long form; Keil's A51 and MCU 8051 IDE give the shortest
+// form that reaches, which takes pass 1 again until no size changes.
+enum class GenericJumps : uint8_t { LongForward, Shortest };
 
 // Everything else that differs, read where it acts.
 struct DialectRules {
@@ -101,6 +111,7 @@ struct DialectRules {
     bool checks_bit_numbers;
     // A byte operand or DB item must fit a byte: its high byte 00H or FFH.
     bool checks_byte_range;
+    GenericJumps generic_jumps = GenericJumps::LongForward;
 };
 
 // The run's language, and its syntax rules (kept apart: the readers ask for

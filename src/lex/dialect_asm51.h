@@ -43,6 +43,22 @@ inline constexpr DialectRules ASM51_RULES{
     .sfr_statements = true,
     .checks_bit_numbers = true,
     .checks_byte_range = true,
+    .generic_jumps = GenericJumps::LongForward,
 };
+
+// Keil's A51 and MCU 8051 IDE (--a51): ASM51 in everything but two rules
+// that change bytes, Keil's operator precedence and the shortest generic
+// JMP and CALL for targets further on too. Made from the ASM51 table, so
+// that every ASM51 rule holds here as well; the syntax is ASM51's own
+// object, so the readers have no third instance.
+inline constexpr DialectRules A51_RULES = [] {
+    DialectRules rules = ASM51_RULES;
+    rules.name = "a51";
+    rules.operators = OperatorTable::Keil;
+    rules.generic_jumps = GenericJumps::Shortest;
+    // Keil's MPL writes its values in decimal and reads Keil's numbers.
+    rules.mpl_keil_numbers = true;
+    return rules;
+}();
 
 }  // namespace koral

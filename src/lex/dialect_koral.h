@@ -25,6 +25,7 @@ inline constexpr DialectRules KORAL_RULES{
     .sfr_statements = false,
     .checks_bit_numbers = false,
     .checks_byte_range = false,
+    .generic_jumps = GenericJumps::LongForward,
 };
 
 }  // namespace koral

@@ -119,40 +119,86 @@ uint16_t op_mod(uint16_t a, uint16_t b)
 }
 
 // The precedence is the symbol's value, so the dialect's table is chosen
-// once, when the operators are registered. ASM51 binds OR with XOR, all
-// comparisons alike, and the shifts with the multiplications; the symbol
-// forms take the level of their word forms.
+// once, when the operators are registered; a larger value binds tighter.
+// ASM51 binds OR with XOR, all comparisons alike, and the shifts with the
+// multiplications. Keil's A51 puts the comparisons loosest, then AND, OR
+// and XOR alike, then the shifts, + -, and * / MOD. The symbol forms take
+// the level of their word forms.
+struct Precedence {
+    uint16_t koral;
+    uint16_t intel;
+    uint16_t keil;
+};
+
 struct OperatorDef {
     std::string_view name;
-    uint16_t precedence;
-    uint16_t asm51_precedence;
+    Precedence precedence;
     OperatorHandler handler;
 };
 
-// A NOT that takes comparisons binds looser than they do, tighter than AND.
-constexpr uint16_t NOT_OPERAND_PRECEDENCE = 8;
+// Named levels of Keil's table (the '.' of bit addresses and koral's || and
+// && stay below it, as in the other tables).
+constexpr uint16_t KEIL_COMPARE = 4, KEIL_LOGIC = 5, KEIL_SHIFT = 6, KEIL_ADD = 7, KEIL_MUL = 8;
 
 constexpr OperatorDef SYMBOL_OPERATORS[] = {
-    {".", 1, 1, op_bit},   {"||", 2, 2, op_logical_or}, {"&&", 3, 3, op_logical_and},
-    {"|", 4, 4, op_or},    {"^", 5, 4, op_xor},         {"&", 6, 6, op_and},
-    {"==", 7, 8, op_eq},   {"!=", 7, 8, op_ne},         {"<", 8, 8, op_lt},
-    {"<=", 8, 8, op_le},   {">", 8, 8, op_gt},          {">=", 8, 8, op_ge},
-    {"<<", 9, 11, op_shl}, {">>", 9, 11, op_shr},       {"+", 10, 10, op_add},
-    {"-", 10, 10, op_sub}, {"*", 11, 11, op_mul},       {"/", 11, 11, op_div},
-    {"%", 11, 11, op_mod},
+    {".", {1, 1, 1}, op_bit},
+    {"||", {2, 2, 2}, op_logical_or},
+    {"&&", {3, 3, 3}, op_logical_and},
+    {"|", {4, 4, KEIL_LOGIC}, op_or},
+    {"^", {5, 4, KEIL_LOGIC}, op_xor},
+    {"&", {6, 6, KEIL_LOGIC}, op_and},
+    {"==", {7, 8, KEIL_COMPARE}, op_eq},
+    {"!=", {7, 8, KEIL_COMPARE}, op_ne},
+    {"<", {8, 8, KEIL_COMPARE}, op_lt},
+    {"<=", {8, 8, KEIL_COMPARE}, op_le},
+    {">", {8, 8, KEIL_COMPARE}, op_gt},
+    {">=", {8, 8, KEIL_COMPARE}, op_ge},
+    {"<<", {9, 11, KEIL_SHIFT}, op_shl},
+    {">>", {9, 11, KEIL_SHIFT}, op_shr},
+    {"+", {10, 10, KEIL_ADD}, op_add},
+    {"-", {10, 10, KEIL_ADD}, op_sub},
+    {"*", {11, 11, KEIL_MUL}, op_mul},
+    {"/", {11, 11, KEIL_MUL}, op_div},
+    {"%", {11, 11, KEIL_MUL}, op_mod},
 };
 
 constexpr OperatorDef WORD_OPERATORS[] = {
-    {"OR", 4, 4, op_or},    {"XOR", 5, 4, op_xor},   {"AND", 6, 6, op_and},
-    {"EQ", 7, 8, op_eq},    {"NE", 7, 8, op_ne},     {"LT", 8, 8, op_lt},
-    {"LE", 8, 8, op_le},    {"GT", 8, 8, op_gt},     {"GE", 8, 8, op_ge},
-    {"SHR", 9, 11, op_shr}, {"SHL", 9, 11, op_shl},  {"DIV", 11, 11, op_div},
-    {"MOD", 11, 11, op_mod},
+    {"OR", {4, 4, KEIL_LOGIC}, op_or},
+    {"XOR", {5, 4, KEIL_LOGIC}, op_xor},
+    {"AND", {6, 6, KEIL_LOGIC}, op_and},
+    {"EQ", {7, 8, KEIL_COMPARE}, op_eq},
+    {"NE", {7, 8, KEIL_COMPARE}, op_ne},
+    {"LT", {8, 8, KEIL_COMPARE}, op_lt},
+    {"LE", {8, 8, KEIL_COMPARE}, op_le},
+    {"GT", {8, 8, KEIL_COMPARE}, op_gt},
+    {"GE", {8, 8, KEIL_COMPARE}, op_ge},
+    {"SHR", {9, 11, KEIL_SHIFT}, op_shr},
+    {"SHL", {9, 11, KEIL_SHIFT}, op_shl},
+    {"DIV", {11, 11, KEIL_MUL}, op_div},
+    {"MOD", {11, 11, KEIL_MUL}, op_mod},
 };
 
 uint16_t precedence_of(const OperatorDef& op)
 {
-    return dialect_rules().operators == OperatorTable::Intel ? op.asm51_precedence : op.precedence;
+    switch (dialect_rules().operators) {
+    case OperatorTable::Intel: return op.precedence.intel;
+    case OperatorTable::Keil: return op.precedence.keil;
+    case OperatorTable::Koral: break;
+    }
+    return op.precedence.koral;
+}
+
+// In a syntax whose NOT takes binary operators, the loosest it takes: in
+// Intel's table the comparisons and all above them (up to the next AND, OR
+// or XOR); in Keil's none, since NOT binds as tightly as HIGH and LOW. Read
+// once per NOT, which is rare.
+constexpr uint16_t INTEL_NOT_OPERAND = 8;
+constexpr uint16_t NO_BINARY_OPERATOR = KEIL_MUL + 1;
+
+uint16_t not_operand_precedence()
+{
+    return dialect_rules().operators == OperatorTable::Keil ? NO_BINARY_OPERATOR
+                                                            : INTEL_NOT_OPERAND;
 }
 
 // The evaluator is instantiated once per syntax; evaluate_expression picks
@@ -296,6 +342,20 @@ bool is_accumulator_byte(std::string_view word)
     return word.size() == 1 && (word[0] == 'A' || word[0] == 'a') && skip_blanks() == '.';
 }
 
+// What a label not defined yet was worth at the end of the earlier pass 1,
+// while the sizing of generic jumps looks ahead; its value when no such
+// pass defined it. Out of line: only that sizing comes here.
+[[gnu::noinline, gnu::cold]] uint16_t forward_label_value(const Symbol& symbol,
+                                                          std::string_view word)
+{
+    evaluator().result.is_bit = false;
+    const ForwardValues& forward = *evaluator().forward;
+    const auto found = forward.find(forward_value_key(word));
+    if (found != forward.end()) return found->second;
+    evaluator().forward_missing = true;
+    return symbol.value;
+}
+
 template <const SyntaxRules& S>
 [[gnu::flatten]] uint16_t name_term(std::string_view word)
 {
@@ -318,6 +378,7 @@ template <const SyntaxRules& S>
             evaluator().result.used_undefined = true;
             if (evaluator().final_pass)
                 report_error("Label '%.*s' : Undefined", int(word.size()), word.data());
+            if (evaluator().forward != nullptr) return forward_label_value(*symbol, word);
         }
         evaluator().result.is_bit = symbol->type == SymbolType::Bit;
         return symbol->value;
@@ -409,12 +470,14 @@ template <const SyntaxRules& S>
     switch (unary_word<S>(word)) {
     case Unary::Not:
         if constexpr (S.not_takes_comparisons) {
-            // NOT applies to everything up to the next AND, OR or XOR.
+            // NOT applies to the binary operators that bind tighter than
+            // it does: in Intel's table everything up to the next AND, OR
+            // or XOR.
             bool inner_read = false;
             uint16_t operand = unary_operand<S>(inner_read);
             if (!inner_read) evaluator().pending_operator = read_operator<S>();
             operator_read = true;
-            return static_cast<uint16_t>(~climb<S>(operand, NOT_OPERAND_PRECEDENCE));
+            return static_cast<uint16_t>(~climb<S>(operand, not_operand_precedence()));
         } else {
             return static_cast<uint16_t>(~unary_operand<S>(operator_read));
         }
@@ -458,6 +521,27 @@ ExpressionValue evaluate_expression()
     const uint16_t value = with_syntax([]<const SyntaxRules& S>() { return inner_expression<S>(); });
     evaluator().result.value = nesting().abandoned ? uint16_t{0} : value;
     return evaluator().result;
+}
+
+[[gnu::cold]] std::string forward_value_key(std::string_view name)
+{
+    std::string key;
+    key.assign(name.data(), name.size());
+    if (syntax_rules().fold_case)
+        for (char& c : key) c = fold_upper(c);
+    return key;
+}
+
+[[gnu::cold]] ExpressionValue evaluate_with_forward_values(const ForwardValues& forward,
+                                                           bool& known)
+{
+    const QuietReports quiet;
+    evaluator().forward = &forward;
+    evaluator().forward_missing = false;
+    const ExpressionValue result = evaluate_expression();
+    known = !evaluator().forward_missing;
+    evaluator().forward = nullptr;
+    return result;
 }
 
 void evaluator_start_pass(int pass)

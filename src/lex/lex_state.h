@@ -33,6 +33,10 @@ struct EvaluatorState {
     // The operator read after the last term and not yet applied.
     Symbol* pending_operator = nullptr;
     ExpressionNesting nesting;
+    // While set, a name not defined yet takes its value from here; a name
+    // missing there sets forward_missing.
+    const ForwardValues* forward = nullptr;
+    bool forward_missing = false;
 };
 
 struct LexState {

@@ -41,6 +41,9 @@ struct RunBounds {
     uint32_t expansion_statements_per_pass = 1000000;
     size_t expansion_text_per_pass = size_t{64} << 20;
     uint64_t include_bytes_per_pass = uint64_t{64} << 20;
+    // Rounds of pass 1 that size generic jumps (--a51); past them one more
+    // round gives the jumps to targets further on the long form.
+    uint32_t pass_one_rounds = 64;
 };
 RunBounds& run_bounds();
 

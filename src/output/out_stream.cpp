@@ -14,6 +14,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace koral {
 
@@ -276,7 +277,14 @@ void OutStream::make_room()
         capacity_ = CAPACITY;
         return;
     }
-    flush();
+    if (held_ && capacity_ < HOLD_LIMIT) {
+        auto larger = std::make_unique_for_overwrite<char[]>(capacity_ * 2);
+        std::memcpy(larger.get(), buffer_.get(), used_);
+        BufferPool<char>::give_back(std::exchange(buffer_, std::move(larger)), capacity_);
+        capacity_ *= 2;
+        return;
+    }
+    write_out();
 }
 
 void OutStream::open_memory(std::string* text)
@@ -314,7 +322,8 @@ bool OutStream::write_all(const void* data, size_t size)
 
 void OutStream::write_raw(const void* data, size_t size)
 {
-    flush();
+    // Straight to the target: what is buffered goes first, held or not.
+    write_out();
     if (muted_) return;
     write_all(data, size);
 }
@@ -345,6 +354,11 @@ void OutStream::print(const char* format, ...)
 
 void OutStream::flush()
 {
+    if (!held_) write_out();
+}
+
+void OutStream::write_out()
+{
     if (muted_) used_ = 0;
     if (used_ > 0) {
         // A stream that failed takes nothing more: what it holds is lost
@@ -363,6 +377,7 @@ void OutStream::flush()
 
 bool OutStream::close()
 {
+    held_ = false;
     if (memory_) {
         flush();
         memory_ = nullptr;

@@ -79,7 +79,28 @@ public:
     // Everything written from now on is dropped (a console that must stay
     // silent).
     void mute() { muted_ = true; }
+    // For a while: what is written meanwhile is dropped at the next flush,
+    // so flush before muting what must stay.
+    void set_muted(bool muted) { muted_ = muted; }
     bool muted() const { return muted_; }
+
+    // While held, what is written stays in the buffer (up to HOLD_LIMIT
+    // bytes; past it the buffer goes out as usual), so that it can be cut
+    // back: flushes wait for release. cut_back returns to an earlier
+    // position, false when bytes after it have gone out already.
+    static constexpr size_t HOLD_LIMIT = size_t{4} << 20;
+    void hold() { held_ = true; }
+    void release()
+    {
+        held_ = false;
+        flush();
+    }
+    bool cut_back(uint64_t position)
+    {
+        if (position < written_ || position > written_ + used_) return false;
+        used_ = static_cast<size_t>(position - written_);
+        return true;
+    }
 
     void put(char c)
     {
@@ -162,6 +183,7 @@ private:
         return buffer_.get() + used_;
     }
     void make_room();
+    void write_out();
 
     bool write_all(const void* data, size_t size);
     void note_failure(int error);
@@ -176,6 +198,7 @@ private:
     LimitHandler limit_handler_ = nullptr;
     bool crlf_ = true;
     bool muted_ = false;
+    bool held_ = false;
     std::string target_;     // a replacing stream: the file it replaces
     std::string temporary_;  // and the file it writes meanwhile
     std::string* memory_ = nullptr;  // a stream held in memory writes here
