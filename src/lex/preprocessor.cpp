@@ -3,6 +3,7 @@
 #include "lex/preprocessor.h"
 
 #include <string>
+#include <unordered_map>
 
 #include "lex/preprocessor_engine.h"
 
@@ -64,6 +65,7 @@ public:
 LineAction Engine::process(std::string_view line, std::string_view& text, PreprocessorHost& host)
 {
     text = line;
+    credit_ += CREDIT_PER_CHARACTER * line.size();
     if (continuing_) return add_directive_line(line, host);
     if (!block_open_ && starts_directive(line)) {
         directive_.clear();
@@ -76,7 +78,7 @@ LineAction Engine::process(std::string_view line, std::string_view& text, Prepro
         return LineAction::Skip;
     }
     if (!block_open_ && !macros_.may_apply_to(line)) return LineAction::Assemble;
-    const Expander::Result result = expander_.expand(line, LexMode::Line, &block_open_, out_, host);
+    const Expander::Result result = expander_.expand(line, LexMode::Line, &block_open_, out_, host, credit_);
     if (result.in_out) text = out_;
     return LineAction::Assemble;
 }
@@ -159,7 +161,7 @@ bool Engine::condition(std::string_view name, std::string_view rest, Preprocesso
 {
     const std::string directive = "#" + std::string(name);
     if (name == "if" || name == "elif") {
-        const Expander::Result result = expander_.expand(rest, LexMode::Expression, nullptr, operand_, host);
+        const Expander::Result result = expander_.expand(rest, LexMode::Expression, nullptr, operand_, host, credit_);
         if (result.failed) return false;
         return evaluate_expression(operand_, directive, macros_, host) != 0;
     }
@@ -257,12 +259,6 @@ bool Engine::parse_define(std::string_view rest, PreprocessorHost& host, bool wa
                     host.report("bad parameter list in " + what);
                     return false;
                 }
-                for (const std::string& p : macro->params) {
-                    if (p == param) {
-                        host.report("duplicate parameter '" + std::string(param) + "' in " + what);
-                        return false;
-                    }
-                }
                 if (macro->params.size() == MAX_PARAMETERS) {
                     host.report("too many parameters in " + what);
                     return false;
@@ -282,14 +278,22 @@ bool Engine::parse_define(std::string_view rest, PreprocessorHost& host, bool wa
             }
         }
     }
+    // The parameters by name: one lookup for each name of the body.
+    std::unordered_map<std::string_view, int16_t> params;
+    for (size_t p = 0; p < macro->params.size(); ++p) {
+        if (!params.emplace(macro->params[p], static_cast<int16_t>(p)).second) {
+            host.report("duplicate parameter '" + macro->params[p] + "' in " + what);
+            return false;
+        }
+    }
     macro->text = trim(rest.substr(i));
     Lexer lexer(macro->text, LexMode::Text);
     Token token;
     while (lexer.next(token)) {
         if (token.kind == TokenKind::Blank) token.text = " ";
-        if (token.kind == TokenKind::Name) {
-            for (size_t p = 0; p < macro->params.size(); ++p)
-                if (macro->params[p] == token.text) token.param = static_cast<int16_t>(p);
+        if (token.kind == TokenKind::Name && !params.empty()) {
+            const auto it = params.find(token.text);
+            if (it != params.end()) token.param = it->second;
         }
         macro->body.push_back(token);
     }
@@ -322,7 +326,7 @@ LineAction Engine::parse_include(std::string_view rest, PreprocessorHost& host)
 {
     std::string_view operand = trim(rest);
     if (!operand.empty() && operand[0] != '"' && operand[0] != '<') {
-        if (expander_.expand(operand, LexMode::Text, nullptr, operand_, host).failed) return LineAction::Skip;
+        if (expander_.expand(operand, LexMode::Text, nullptr, operand_, host, credit_).failed) return LineAction::Skip;
         operand = trim(operand_);
     }
     if (operand.empty()) {
@@ -393,6 +397,7 @@ void Engine::reset()
     overflow_ = 0;
     block_open_ = false;
     continuing_ = false;
+    credit_ = INITIAL_CREDIT;
 }
 
 bool Engine::define(std::string_view name, std::string_view text)

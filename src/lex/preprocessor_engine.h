@@ -30,10 +30,18 @@ constexpr int MAX_EXPRESSION_DEPTH = 256;
 // substitutes its arguments with a nested scan.
 constexpr int MAX_ARGUMENT_DEPTH = 200;
 constexpr size_t MAX_PARAMETERS = 256;
-// The token steps of one line's substitution (tokens read back from
-// expansions, copied into arguments and bodies): far above any real use,
-// low enough that a line whose expansion grows without end stops quickly.
+// The token steps of substitution (tokens read back from expansions,
+// copied into arguments and bodies, given out). One line takes at most
+// MAX_WORK: far above any real use, low enough that a line whose expansion
+// grows without end stops quickly. Over a source the steps are bounded by
+// its size too: a pass starts with INITIAL_CREDIT steps and every line
+// read adds CREDIT_PER_CHARACTER for each of its characters, so that a
+// source of many short lines, each expanding as far as it may, still ends
+// soon. A line replacing a few names spends about two steps per
+// character.
 constexpr size_t MAX_WORK = size_t{1} << 21;
+constexpr size_t INITIAL_CREDIT = MAX_WORK;
+constexpr size_t CREDIT_PER_CHARACTER = 8;
 
 enum class TokenKind : uint8_t { Name, Number, Quoted, Blank, Comment, Punct, Placemarker };
 
@@ -202,8 +210,10 @@ public:
     // and are followed through *block_open; out is written only when a
     // name is replaced. Other modes: out always receives the result, and
     // in Expression mode the operand of `defined` is left as written.
+    // credit: the steps left to spend (at most MAX_WORK are taken); the
+    // steps spent are taken off it.
     Result expand(std::string_view text, LexMode mode, bool* block_open, std::string& out,
-                  PreprocessorHost& host);
+                  PreprocessorHost& host, size_t& credit);
 
 private:
     struct Context {
@@ -217,20 +227,32 @@ private:
         size_t floor = 0;
         bool from_base = true;
     };
-    using Arguments = std::vector<std::vector<Token>>;
+    // The working storage of the invocation being read at one depth of
+    // argument scans (one at a time at each depth): kept from line to line
+    // so that an invocation allocates nothing once it has run before.
+    struct Invocation {
+        std::vector<Token> skipped;  // read in looking for '('
+        std::vector<Token> raw;      // everything between the brackets, as read
+        struct Range {
+            size_t begin = 0;
+            size_t end = 0;
+        };
+        std::vector<Range> args;  // each argument in raw, without the blanks around it
+        std::vector<std::vector<Token>> expanded;
+        std::vector<uint8_t> expanded_ready;
+    };
 
     void rescan(Scope scope, std::vector<Token>* into);
     bool next_raw(Scope scope, Token& token);
     bool invoke(Macro& macro, const Token& name, Scope scope, std::vector<Token>* into);
-    bool collect_arguments(const Macro& macro, const Token& name, Scope scope, Arguments& args,
-                           std::vector<Token>& consumed);
+    bool collect_arguments(const Macro& macro, const Token& name, Scope scope, Invocation& call, bool& closed);
     void pass_defined_operand(Scope scope, std::vector<Token>* into);
-    std::vector<Token> substitute(const Macro& macro, const Arguments& args);
-    const std::vector<Token>& expanded_argument(const std::vector<Token>& raw,
-                                                std::unique_ptr<std::vector<Token>>& cache);
-    Token stringize(const std::vector<Token>& raw);
+    void substitute(const Macro& macro, Invocation* call, std::vector<Token>& out);
+    const std::vector<Token>& expanded_argument(Invocation& call, size_t index);
+    Token stringize(const Token* raw, size_t count);
     void paste(std::vector<Token>& out, const Token* operand, size_t count);
-    void push_context(std::vector<Token> tokens, Macro* macro);
+    Context& open_context();
+    void push_context(const Token* tokens, size_t count);
     void pop_context();
     void emit(const Token& token, std::vector<Token>* into);
     void start_output(const Token& name, std::vector<Token>* into);
@@ -239,14 +261,18 @@ private:
     std::string_view keep(std::string text);
 
     MacroSet& macros_;
-    std::vector<Context> contexts_;  // the first live_ are in use; the rest keep their storage
+    // The first live_ are in use; the rest keep their storage. A deque:
+    // a context being filled stays where it is while others are opened.
+    std::deque<Context> contexts_;
     size_t live_ = 0;
-    std::deque<std::string> arena_;  // texts made by # and ##, for the line being expanded
+    std::deque<Invocation> invocations_;  // by depth of argument scans
+    std::deque<std::string> arena_;       // texts made by # and ##, for the text being expanded
     Lexer base_;
     std::string_view source_;
     std::string* out_ = nullptr;
     PreprocessorHost* host_ = nullptr;
     size_t work_ = 0;
+    size_t work_limit_ = 0;
     int depth_ = 0;
     bool building_ = false;  // out_ holds everything emitted so far
     bool expression_ = false;
@@ -328,6 +354,7 @@ private:
     std::string operand_;    // the substituted operand of #if, #elif or #include
     std::string include_name_;
     bool include_angled_ = false;
+    size_t credit_ = INITIAL_CREDIT;  // substitution steps left in this pass
 };
 
 }  // namespace koral::preprocessor_detail

@@ -8,6 +8,7 @@
 // Every step is bounded: the output by MAX_LINE characters, the token
 // steps of one text by MAX_WORK, and the nesting of argument scans by
 // MAX_ARGUMENT_DEPTH.
+#include <span>
 #include <string>
 
 #include "lex/preprocessor_engine.h"
@@ -43,22 +44,12 @@ size_t next_non_blank(const std::vector<Token>& tokens, size_t i)
     return i;
 }
 
-// An argument without the blanks around it.
-std::vector<Token> trimmed(const std::vector<Token>& tokens)
-{
-    size_t first = 0;
-    size_t last = tokens.size();
-    while (first < last && tokens[first].kind == TokenKind::Blank) ++first;
-    while (last > first && tokens[last - 1].kind == TokenKind::Blank) --last;
-    return std::vector<Token>(tokens.begin() + static_cast<std::ptrdiff_t>(first),
-                              tokens.begin() + static_cast<std::ptrdiff_t>(last));
-}
-
 }  // namespace
 
 Expander::Result Expander::expand(std::string_view text, LexMode mode, bool* block_open, std::string& out,
-                                  PreprocessorHost& host)
+                                  PreprocessorHost& host, size_t& credit)
 {
+    work_limit_ = credit < MAX_WORK ? credit : MAX_WORK;
     host_ = &host;
     out_ = &out;
     source_ = text;
@@ -74,6 +65,7 @@ Expander::Result Expander::expand(std::string_view text, LexMode mode, bool* blo
     rescan({0, true}, nullptr);
 
     while (live_ > 0) pop_context();
+    credit -= work_ < credit ? work_ : credit;
     if (failed_) {
         // The rest of the line is read only for the comments it opens or closes.
         Token token;
@@ -125,58 +117,68 @@ bool Expander::invoke(Macro& macro, const Token& name, Scope scope, std::vector<
 {
     if (!macro.function_like) {
         start_output(name, into);
-        push_context(substitute(macro, {}), &macro);
+        Context& context = open_context();
+        substitute(macro, nullptr, context.tokens);
+        context.macro = &macro;
+        macro.disabled = true;
         return true;
     }
+    if (invocations_.size() <= static_cast<size_t>(depth_)) invocations_.emplace_back();
+    Invocation& call = invocations_[static_cast<size_t>(depth_)];
     // A function-like name is an invocation only before '('; what was
     // read in looking for it goes back.
-    std::vector<Token> skipped;
-    Token token;
+    call.skipped.clear();
+    Token open;
     bool found = false;
-    while (next_raw(scope, token)) {
-        if (token.kind == TokenKind::Blank || (token.kind == TokenKind::Comment && !is_line_comment(token))) {
-            skipped.push_back(token);
+    while (next_raw(scope, open)) {
+        if (open.kind == TokenKind::Blank || (open.kind == TokenKind::Comment && !is_line_comment(open))) {
+            call.skipped.push_back(open);
             continue;
         }
-        if (is_punct(token, "("))
+        if (is_punct(open, "("))
             found = true;
         else
-            skipped.push_back(token);
+            call.skipped.push_back(open);
         break;
     }
     if (!found) {
-        if (!skipped.empty()) push_context(std::move(skipped), nullptr);
+        if (!call.skipped.empty()) push_context(call.skipped.data(), call.skipped.size());
         return false;
     }
-    std::vector<Token> consumed;
-    consumed.push_back(name);
-    consumed.insert(consumed.end(), skipped.begin(), skipped.end());
-    consumed.push_back(token);
-    Arguments args;
-    if (!collect_arguments(macro, name, scope, args, consumed)) {
+    bool closed = false;
+    if (!collect_arguments(macro, name, scope, call, closed)) {
         // The invocation is given out as written, not scanned again: a
         // line of unclosed invocations takes one pass.
-        for (const Token& t : consumed) emit(t, into);
+        emit(name, into);
+        for (const Token& t : call.skipped) emit(t, into);
+        emit(open, into);
+        for (const Token& t : call.raw) emit(t, into);
+        if (closed) emit({")", TokenKind::Punct}, into);
         return true;
     }
     start_output(name, into);
-    push_context(substitute(macro, args), &macro);
+    Context& context = open_context();
+    substitute(macro, &call, context.tokens);
+    context.macro = &macro;
+    macro.disabled = true;
     return true;
 }
 
 // Reads the arguments up to the closing bracket. False, with a message,
-// when the text ends first or the count is wrong.
-bool Expander::collect_arguments(const Macro& macro, const Token& name, Scope scope, Arguments& args,
-                                 std::vector<Token>& consumed)
+// when the text ends first (closed is false) or the count is wrong.
+bool Expander::collect_arguments(const Macro& macro, const Token& name, Scope scope, Invocation& call, bool& closed)
 {
-    args.emplace_back();
+    call.raw.clear();
+    call.args.clear();
+    size_t arg_start = 0;
     int open = 0;
     Token token;
-    bool closed = false;
     while (!failed_ && next_raw(scope, token)) {
         if (!charge(1)) return false;
-        consumed.push_back(token);
-        if (is_line_comment(token)) break;
+        if (is_line_comment(token)) {
+            call.raw.push_back(token);
+            break;
+        }
         if (token.kind == TokenKind::Comment) token = {ONE_BLANK, TokenKind::Blank};
         if (token.kind == TokenKind::Punct) {
             if (token.text == "(") {
@@ -188,26 +190,34 @@ bool Expander::collect_arguments(const Macro& macro, const Token& name, Scope sc
                 }
                 --open;
             } else if (token.text == "," && open == 0) {
-                args.emplace_back();
+                call.args.push_back({arg_start, call.raw.size()});
+                call.raw.push_back(token);
+                arg_start = call.raw.size();
                 continue;
             }
         }
-        args.back().push_back(token);
+        call.raw.push_back(token);
     }
     if (failed_) return false;
     if (!closed) {
         host_->report("missing ')' after the arguments of " + std::string(name.text));
         return false;
     }
-    for (auto& arg : args) arg = trimmed(arg);
+    call.args.push_back({arg_start, call.raw.size()});
+    for (Invocation::Range& arg : call.args) {
+        while (arg.begin < arg.end && call.raw[arg.begin].kind == TokenKind::Blank) ++arg.begin;
+        while (arg.end > arg.begin && call.raw[arg.end - 1].kind == TokenKind::Blank) --arg.end;
+    }
     // NAME() passes one empty argument, or none to a macro without parameters.
-    if (macro.params.empty() && args.size() == 1 && args[0].empty()) args.clear();
-    if (args.size() != macro.params.size()) {
+    if (macro.params.empty() && call.args.size() == 1 && call.args[0].begin == call.args[0].end) call.args.clear();
+    if (call.args.size() != macro.params.size()) {
         const size_t wanted = macro.params.size();
         host_->report("macro " + std::string(name.text) + " needs " + std::to_string(wanted) +
-                      (wanted == 1 ? " argument, " : " arguments, ") + std::to_string(args.size()) + " given");
+                      (wanted == 1 ? " argument, " : " arguments, ") + std::to_string(call.args.size()) + " given");
         return false;
     }
+    call.expanded.resize(call.args.size());
+    call.expanded_ready.assign(call.args.size(), 0);
     return true;
 }
 
@@ -231,19 +241,16 @@ void Expander::pass_defined_operand(Scope scope, std::vector<Token>* into)
             emit(token, into);
             return;
         }
-        push_context({token}, nullptr);
+        push_context(&token, 1);
         return;
     }
 }
 
-// The body with its parameters replaced, # and ## applied.
-std::vector<Token> Expander::substitute(const Macro& macro, const Arguments& args)
+// The body with its parameters replaced, # and ## applied, into out.
+void Expander::substitute(const Macro& macro, Invocation* call, std::vector<Token>& out)
 {
     const std::vector<Token>& body = macro.body;
-    std::vector<Token> out;
-    if (!charge(body.size())) return out;
-    out.reserve(body.size());
-    std::vector<std::unique_ptr<std::vector<Token>>> expanded(args.size());
+    if (!charge(body.size())) return;
     bool pasting = false;
     for (size_t i = 0; i < body.size() && !failed_; ++i) {
         const Token& token = body[i];
@@ -258,21 +265,29 @@ std::vector<Token> Expander::substitute(const Macro& macro, const Arguments& arg
         Token single = token;
         const Token* operand = &single;
         size_t count = 1;
-        std::vector<Token> placemarker;
         if (macro.function_like && is_punct(token, "#")) {
             const size_t j = next_non_blank(body, i);
             if (j < body.size() && body[j].param >= 0) {
-                single = stringize(args[static_cast<size_t>(body[j].param)]);
+                const Invocation::Range arg = call->args[static_cast<size_t>(body[j].param)];
+                single = stringize(call->raw.data() + arg.begin, arg.end - arg.begin);
                 i = j;
             }
         } else if (token.param >= 0) {
             const auto p = static_cast<size_t>(token.param);
             const size_t j = next_non_blank(body, i);
-            const bool beside_paste = pasting || (j < body.size() && is_paste_operator(body[j]));
-            const std::vector<Token>& value = beside_paste ? args[p] : expanded_argument(args[p], expanded[p]);
-            if (value.empty() && beside_paste) {
-                single = {{}, TokenKind::Placemarker};
+            if (pasting || (j < body.size() && is_paste_operator(body[j]))) {
+                // Beside ## the argument goes in as written; an empty one
+                // is a placemarker, which joins as nothing.
+                const Invocation::Range arg = call->args[p];
+                operand = call->raw.data() + arg.begin;
+                count = arg.end - arg.begin;
+                if (count == 0) {
+                    single = {{}, TokenKind::Placemarker};
+                    operand = &single;
+                    count = 1;
+                }
             } else {
+                const std::vector<Token>& value = expanded_argument(*call, p);
                 operand = value.data();
                 count = value.size();
             }
@@ -286,36 +301,37 @@ std::vector<Token> Expander::substitute(const Macro& macro, const Arguments& arg
         }
     }
     std::erase_if(out, [](const Token& t) { return t.kind == TokenKind::Placemarker; });
-    return out;
 }
 
 // An argument with its macros replaced, scanned on its own (once per
 // invocation, when the body first needs it).
-const std::vector<Token>& Expander::expanded_argument(const std::vector<Token>& raw,
-                                                      std::unique_ptr<std::vector<Token>>& cache)
+const std::vector<Token>& Expander::expanded_argument(Invocation& call, size_t index)
 {
-    if (cache) return *cache;
-    cache = std::make_unique<std::vector<Token>>();
+    std::vector<Token>& result = call.expanded[index];
+    if (call.expanded_ready[index] != 0) return result;
+    call.expanded_ready[index] = 1;
+    result.clear();
     if (depth_ >= MAX_ARGUMENT_DEPTH) {
         fail("#define arguments nested too deeply");
-        return *cache;
+        return result;
     }
+    const Invocation::Range arg = call.args[index];
     const size_t floor = live_;
-    push_context(raw, nullptr);
+    push_context(call.raw.data() + arg.begin, arg.end - arg.begin);
     ++depth_;
-    rescan({floor, false}, cache.get());
+    rescan({floor, false}, &result);
     --depth_;
     while (live_ > floor) pop_context();
-    return *cache;
+    return result;
 }
 
 // #param: the argument as written in double quotes, blanks between its
 // tokens made one and the quotes inside doubled (the assembler's way of
 // writing a quote in a string).
-Token Expander::stringize(const std::vector<Token>& raw)
+Token Expander::stringize(const Token* raw, size_t count)
 {
     std::string text = "\"";
-    for (const Token& token : raw) {
+    for (const Token& token : std::span(raw, count)) {
         if (token.kind == TokenKind::Blank) {
             if (text.back() != ' ') text.push_back(' ');
             continue;
@@ -354,14 +370,21 @@ void Expander::paste(std::vector<Token>& out, const Token* operand, size_t count
     out.insert(out.end(), operand + 1, operand + count);
 }
 
-void Expander::push_context(std::vector<Token> tokens, Macro* macro)
+// A new context on top, empty and with no macro.
+Expander::Context& Expander::open_context()
 {
     if (live_ == contexts_.size()) contexts_.emplace_back();
     Context& context = contexts_[live_++];
-    context.tokens = std::move(tokens);
+    context.tokens.clear();
     context.pos = 0;
-    context.macro = macro;
-    if (macro != nullptr) macro->disabled = true;
+    context.macro = nullptr;
+    return context;
+}
+
+// Tokens to be read next: read ahead and given back, or an argument.
+void Expander::push_context(const Token* tokens, size_t count)
+{
+    open_context().tokens.assign(tokens, tokens + count);
 }
 
 void Expander::pop_context()
@@ -369,7 +392,6 @@ void Expander::pop_context()
     Context& context = contexts_[--live_];
     if (context.macro != nullptr) context.macro->disabled = false;
     context.macro = nullptr;
-    context.tokens.clear();
 }
 
 void Expander::emit(const Token& token, std::vector<Token>* into)
@@ -379,6 +401,7 @@ void Expander::emit(const Token& token, std::vector<Token>* into)
         return;
     }
     if (!building_) return;  // the text is still the line as read
+    if (!charge(1)) return;
     out_->append(token.text);
     if (out_->size() > MAX_LINE) {
         out_->resize(MAX_LINE);
@@ -400,7 +423,10 @@ void Expander::start_output(const Token& name, std::vector<Token>* into)
 bool Expander::charge(size_t steps)
 {
     work_ += steps;
-    if (work_ > MAX_WORK && !failed_) fail("#define substitution does not end");
+    if (work_ > work_limit_ && !failed_) {
+        fail(work_limit_ == MAX_WORK ? "#define substitution does not end"
+                                     : "too much #define substitution for the size of the source");
+    }
     return !failed_;
 }
 

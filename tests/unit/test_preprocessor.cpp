@@ -563,6 +563,30 @@ TEST(Preprocessor, MegabyteLinesEndQuickly)
     }
 }
 
+// The steps of substitution are bounded by the size of the source: a
+// megabyte of short lines, each expanding as far as one line may, ends
+// soon; a source that replaces names on every line never comes near it.
+TEST(Preprocessor, SubstitutionOverASourceIsBoundedByItsSize)
+{
+    std::string hostile;
+    for (int i = 1; i <= 40; ++i)
+        hostile += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" + std::to_string(i - 1) + "\n";
+    while (hostile.size() < (1 << 20)) hostile += "A40\n";
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome outcome = preprocess(hostile);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    if (TIMED) {
+        EXPECT_LT(elapsed, std::chrono::milliseconds(700));
+    }
+    ASSERT_FALSE(outcome.messages.empty());
+    EXPECT_EQ(outcome.messages.front(), "line too long after #define substitution");
+    EXPECT_EQ(outcome.messages.back(), "too much #define substitution for the size of the source");
+
+    std::string busy = "#define X 0FFH\n#define F(a,b) (a+b)\n#define S(a) #a\n";
+    for (int i = 0; i < 100000; ++i) busy += "\tMOV A,#F(X,X) ;\nDB S(X),X\n";
+    EXPECT_EQ(preprocess(busy).messages, Messages{});
+}
+
 // Random lines of directives, names, brackets, quotes and comments: every
 // line returns, with text no longer than the bound.
 TEST(Preprocessor, RandomLinesEnd)
