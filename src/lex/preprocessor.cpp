@@ -52,12 +52,12 @@ bool same_definition(const Macro& a, const Macro& b)
     return true;
 }
 
-// Takes the messages of a definition made outside any source line.
+// Drops the messages of a definition made outside any source line: the
+// caller learns of a bad one from define's result.
 class QuietHost : public PreprocessorHost {
 public:
-    void report(std::string_view) override { reported = true; }
+    void report(std::string_view) override {}
     uint32_t line_number() const override { return 0; }
-    bool reported = false;
 };
 
 }  // namespace

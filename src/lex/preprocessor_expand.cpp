@@ -6,7 +6,8 @@
 // macro is disabled: a name of it met then is marked and never replaced.
 //
 // Every step is bounded: the output by MAX_LINE characters, the token
-// steps of one text by MAX_WORK, and the nesting of argument scans by
+// steps of one text by MAX_WORK and by the credit the source has earned
+// (see preprocessor_engine.h), and the nesting of argument scans by
 // MAX_ARGUMENT_DEPTH.
 #include <span>
 #include <string>
@@ -147,8 +148,9 @@ bool Expander::invoke(Macro& macro, const Token& name, Scope scope, std::vector<
     }
     bool closed = false;
     if (!collect_arguments(macro, name, scope, call, closed)) {
-        // The invocation is given out as written, not scanned again: a
-        // line of unclosed invocations takes one pass.
+        // The invocation is given out as read (a block comment inside as a
+        // blank), not scanned again: a line of unclosed invocations takes
+        // one pass.
         emit(name, into);
         for (const Token& t : call.skipped) emit(t, into);
         emit(open, into);
