@@ -83,29 +83,40 @@ LineAction Engine::process(std::string_view line, std::string_view& text, Prepro
     return LineAction::Assemble;
 }
 
-// A line of a directive: a backslash just before the line feed joins the
+// A line of a directive. A backslash just before the line feed joins the
 // next line to it (directive lines only: a backslash ending an assembly
-// comment or string stays as it is).
+// comment or string stays as it is), and so does a block comment still
+// open at its end, as in C: the lines up to the comment's end belong to
+// the directive and are not assembled.
 LineAction Engine::add_directive_line(std::string_view line, PreprocessorHost& host)
 {
     const bool has_line_feed = line.ends_with('\n');
     if (has_line_feed) line.remove_suffix(1);
     if (line.ends_with('\r')) line.remove_suffix(1);
-    continuing_ = has_line_feed && line.ends_with('\\');
-    if (continuing_) line.remove_suffix(1);
+    const bool backslash = has_line_feed && line.ends_with('\\');
+    if (backslash) line.remove_suffix(1);
+    Lexer lexer(line, LexMode::Line, &directive_comment_open_);
+    Token token;
+    while (lexer.next(token)) {
+    }
+    continuing_ = backslash || (has_line_feed && directive_comment_open_);
     if (directive_.size() + line.size() > MAX_LINE) {
         line = line.substr(0, MAX_LINE - directive_.size());
         directive_cut_ = true;
     }
     directive_.append(line);
+    if (!backslash && continuing_ && directive_.size() < MAX_LINE) directive_.push_back('\n');
     if (continuing_) return LineAction::Skip;
+    directive_comment_open_ = false;
     return run_directive(host);
 }
 
 LineAction Engine::run_directive(PreprocessorHost& host)
 {
     if (directive_cut_) host.report("preprocessor line too long");
-    stripped_ = strip_comments(directive_, &block_open_);
+    // The directive holds its comments whole: it leaves none open.
+    bool comment_open = false;
+    stripped_ = strip_comments(directive_, &comment_open);
     const std::string_view text = stripped_;
     size_t i = skip_blanks(text, text.find('#') + 1);
     const size_t name_start = i;
@@ -373,6 +384,7 @@ void Engine::leave_file(PreprocessorHost& host)
 {
     if (continuing_) host.report("directive continued past the end of the file");
     continuing_ = false;
+    directive_comment_open_ = false;
     for (size_t i = file_base_; i < conditionals_.size(); ++i)
         host.report("#if without #endif (opened at line " + std::to_string(conditionals_[i].line) + ")");
     conditionals_.resize(file_base_);
@@ -397,6 +409,7 @@ void Engine::reset()
     overflow_ = 0;
     block_open_ = false;
     continuing_ = false;
+    directive_comment_open_ = false;
     credit_ = INITIAL_CREDIT;
 }
 

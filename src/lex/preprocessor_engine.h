@@ -345,7 +345,8 @@ private:
     size_t file_base_ = 0;   // the first of conditionals_ opened in the current file
     uint32_t overflow_ = 0;  // #if blocks opened beyond MAX_CONDITIONAL_DEPTH: skipped whole
     bool block_open_ = false;
-    bool continuing_ = false;  // the directive's last line ended in a backslash
+    bool continuing_ = false;              // the directive goes on on the next line
+    bool directive_comment_open_ = false;  // in a block comment of the directive
     bool directive_cut_ = false;
     uint32_t directive_line_ = 0;
     std::string directive_;  // the directive's text, continuation lines joined

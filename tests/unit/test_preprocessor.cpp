@@ -185,6 +185,9 @@ TEST(Preprocessor, ContinuationLinesJoinDirectivesOnly)
         {"a continued #define", "#define X 1 + \\\n  2\nX\n", "1 + 2\n"},
         {"a continued #if", "#if 1 && \\\n 0\na\n#endif\nb\n", "b\n"},
         {"a comment ending in a backslash does not continue", "; path C:\\\nNOP\n", "; path C:\\\nNOP\n"},
+        {"a block comment carries a directive on", "#define FOO 1   /* this is\n   a long comment */\nFOO\n", "1\n"},
+        {"text after that comment belongs to the directive", "#define X 1 /* a\n b */ + 2\nX\n", "1 + 2\n"},
+        {"an #if with a comment across lines", "#if 0 /* not\n yet */\na\n#endif\nb\n", "b\n"},
     });
 }
 
@@ -260,6 +263,12 @@ TEST(Preprocessor, DirectiveMessages)
          {"unknown directive '#foo'", "unknown directive '#123'", "unknown directive '#!'",
           "unknown directive '#DEFINE'"}},
         {"#define X 1\n#define X 2\n", {"Warning: X redefined"}},
+        {"#define OBJ_LIKE (1-1)\n#define OBJ_LIKE /* white space */ (1-1) /* other */\n"
+         "#define FUNC_LIKE(a) ( a )\n#define FUNC_LIKE( a )( /* note the white space */ \\\n"
+         "a /* other stuff on this line\n */ )\n",
+         {}},
+        {"#define OBJ_LIKE (0)\n#define OBJ_LIKE (1 - 1)\n#define FUNC_LIKE(b) ( a )\n#define FUNC_LIKE(b) ( b )\n",
+         {"Warning: OBJ_LIKE redefined", "Warning: FUNC_LIKE redefined"}},
         {"#define F(a) a\n#define F(b) b\n", {"Warning: F redefined"}},
         {"#define\n#define 1X\n", {"#define needs a name", "#define needs a name"}},
         {"#define defined 1\n", {"'defined' cannot be a #define name"}},
@@ -283,6 +292,7 @@ TEST(Preprocessor, DirectiveMessages)
          {"macro F needs 2 arguments, 1 given", "macro G needs 1 argument, 2 given",
           "macro H needs 0 arguments, 1 given"}},
         {"#define X \\\n", {"directive continued past the end of the file"}},
+        {"#define X 1 /* open\n", {"directive continued past the end of the file"}},
     };
     for (const Case& c : cases) EXPECT_EQ(preprocess(c.source).messages, c.messages) << c.source;
 }
