@@ -306,6 +306,7 @@ bool Engine::parse_define(std::string_view rest, PreprocessorHost& host, bool wa
             const auto it = params.find(token.text);
             if (it != params.end()) token.param = it->second;
         }
+        if (token.param >= 0 || token.text == "##") macro->plain = false;
         macro->body.push_back(token);
     }
     const auto& body = macro->body;

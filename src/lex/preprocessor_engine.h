@@ -144,12 +144,20 @@ struct Macro {
     std::vector<Token> body;
     std::vector<std::string> params;
     bool function_like = false;
+    bool plain = true;      // no parameter, no ##: the body is the expansion as it stands
     bool disabled = false;  // its expansion is being read
 };
 
+// FNV-1a: names are short, and a lookup is made for every name read back
+// from an expansion.
 struct NameHash {
     using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    size_t operator()(std::string_view s) const
+    {
+        uint64_t h = 14695981039346656037ULL;
+        for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        return static_cast<size_t>(h);
+    }
 };
 
 // The definitions. Most names of a line are no macro: a count of the
@@ -261,9 +269,10 @@ private:
     std::string_view keep(std::string text);
 
     MacroSet& macros_;
-    // The first live_ are in use; the rest keep their storage. A deque:
-    // a context being filled stays where it is while others are opened.
-    std::deque<Context> contexts_;
+    // The first live_ are in use; the rest keep their storage. Each one
+    // apart: a context being filled stays where it is while others are
+    // opened.
+    std::vector<std::unique_ptr<Context>> contexts_;
     size_t live_ = 0;
     std::deque<Invocation> invocations_;  // by depth of argument scans
     std::deque<std::string> arena_;       // texts made by # and ##, for the text being expanded

@@ -101,7 +101,7 @@ void Expander::rescan(Scope scope, std::vector<Token>* into)
 bool Expander::next_raw(Scope scope, Token& token)
 {
     while (live_ > scope.floor) {
-        Context& context = contexts_[live_ - 1];
+        Context& context = *contexts_[live_ - 1];
         if (context.pos < context.tokens.size()) {
             token = context.tokens[context.pos++];
             return charge(1);
@@ -253,6 +253,10 @@ void Expander::substitute(const Macro& macro, Invocation* call, std::vector<Toke
 {
     const std::vector<Token>& body = macro.body;
     if (!charge(body.size())) return;
+    if (macro.plain) {
+        out.assign(body.begin(), body.end());
+        return;
+    }
     bool pasting = false;
     for (size_t i = 0; i < body.size() && !failed_; ++i) {
         const Token& token = body[i];
@@ -375,8 +379,8 @@ void Expander::paste(std::vector<Token>& out, const Token* operand, size_t count
 // A new context on top, empty and with no macro.
 Expander::Context& Expander::open_context()
 {
-    if (live_ == contexts_.size()) contexts_.emplace_back();
-    Context& context = contexts_[live_++];
+    if (live_ == contexts_.size()) contexts_.push_back(std::make_unique<Context>());
+    Context& context = *contexts_[live_++];
     context.tokens.clear();
     context.pos = 0;
     context.macro = nullptr;
@@ -391,7 +395,7 @@ void Expander::push_context(const Token* tokens, size_t count)
 
 void Expander::pop_context()
 {
-    Context& context = contexts_[--live_];
+    Context& context = *contexts_[--live_];
     if (context.macro != nullptr) context.macro->disabled = false;
     context.macro = nullptr;
 }

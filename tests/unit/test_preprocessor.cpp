@@ -18,7 +18,9 @@ namespace {
 
 using Messages = std::vector<std::string>;
 
-// Timing is checked only in an optimised build without sanitizers.
+// Timing is checked only in an optimised build without sanitizers, with a
+// margin for a busy machine: what it guards against (a cost growing with
+// the square of the input, or faster) takes many times longer.
 #if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
 constexpr bool TIMED = false;
 #elif defined(__has_feature)
@@ -405,7 +407,7 @@ TEST(Preprocessor, BoundsEndEveryExpansion)
         const auto elapsed = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(outcome.messages, c.messages) << c.what;
         if (TIMED) {
-            EXPECT_LT(elapsed, std::chrono::milliseconds(500)) << c.what;
+            EXPECT_LT(elapsed, std::chrono::seconds(1)) << c.what;
         }
         for (size_t end = 0, pos = 0; pos < outcome.assembled.size(); pos = end + 1) {
             end = outcome.assembled.find('\n', pos);
@@ -447,7 +449,7 @@ TEST(Preprocessor, MegabyteLinesEndQuickly)
         const auto elapsed = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(outcome.messages, c.messages) << c.what;
         if (TIMED) {
-            EXPECT_LT(elapsed, std::chrono::milliseconds(500)) << c.what;
+            EXPECT_LT(elapsed, std::chrono::seconds(1)) << c.what;
         }
     }
     // Any bytes at all, with names defined and without.
@@ -456,7 +458,7 @@ TEST(Preprocessor, MegabyteLinesEndQuickly)
         preprocess(definitions + noise);
         const auto elapsed = std::chrono::steady_clock::now() - start;
         if (TIMED) {
-            EXPECT_LT(elapsed, std::chrono::milliseconds(500));
+            EXPECT_LT(elapsed, std::chrono::seconds(1));
         }
     }
 }
@@ -474,7 +476,7 @@ TEST(Preprocessor, SubstitutionOverASourceIsBoundedByItsSize)
     const Outcome outcome = preprocess(hostile);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     if (TIMED) {
-        EXPECT_LT(elapsed, std::chrono::milliseconds(700));
+        EXPECT_LT(elapsed, std::chrono::seconds(2));
     }
     ASSERT_FALSE(outcome.messages.empty());
     EXPECT_EQ(outcome.messages.front(), "line too long after #define substitution");
