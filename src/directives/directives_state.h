@@ -28,6 +28,7 @@ struct DirectivesState {
     // never reset, at most SEGMENT_COUNT (then no name is free).
     uint16_t next_free_segment = 2;
     ConditionalState conditional;
+    ControlNames control_names;
     IncludeState include;
     bool source_ended = false;             // END, in a language where it ends the file
     bool dollar_forms_registered = false;  // $INTEL and $MACROFILE enter them once

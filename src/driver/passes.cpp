@@ -61,7 +61,7 @@ void end_pass()
     // These warnings belong to no statement: no caret column of one.
     set_text("");
     if (open_macro_definitions() != 0) report_error("Warning : Open MACRO-ENDM Definition");
-    if (open_conditional_depth() != 0) report_error("Warning : Open IF-ENDIF Definition");
+    report_open_conditionals();
     // No row of its own follows these warnings.
     start_statement_mark();
 }

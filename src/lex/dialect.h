@@ -62,6 +62,16 @@ struct DialectRules {
     bool end_stops_file;
     // A run with errors whose source looks like ASM51 code says so.
     bool suggests_asm51;
+    // IF, ELSEIF, ELSE and ENDIF nest, and ELSEIF chains: an inner block
+    // is skipped with the branch around it. (Else every IF starts a fresh
+    // block and the first ENDIF ends conditional assembly.)
+    bool nested_conditionals;
+    // $SET, $RESET, $IF, $ELSEIF, $ELSE and $ENDIF test control names, a
+    // name space of their own; --define sets one too.
+    bool conditional_controls;
+    // Lines go through the C preprocessor (#define, #include, #if ...)
+    // before the assembler reads them.
+    bool c_preprocessor;
 };
 
 // The run's language, and its syntax rules (kept apart: the readers ask for

@@ -29,6 +29,9 @@ inline constexpr DialectRules ASM51_RULES{
     .c_comments = true,
     .end_stops_file = true,
     .suggests_asm51 = false,
+    .nested_conditionals = true,
+    .conditional_controls = true,
+    .c_preprocessor = true,
 };
 
 }  // namespace koral

@@ -19,6 +19,9 @@ inline constexpr DialectRules KORAL_RULES{
     .c_comments = false,
     .end_stops_file = false,
     .suggests_asm51 = true,
+    .nested_conditionals = false,
+    .conditional_controls = false,
+    .c_preprocessor = false,
 };
 
 }  // namespace koral
