@@ -30,7 +30,6 @@ struct DirectivesState {
     ConditionalState conditional;
     ControlNames control_names;
     IncludeState include;
-    bool source_ended = false;             // END, in a language where it ends the file
     bool dollar_forms_registered = false;  // $INTEL and $MACROFILE enter them once
     uint16_t cross_reference_switch = 0;   // XREF: kept, produces nothing
 };

@@ -11,9 +11,11 @@
 #include "directives/directives.h"
 #include "directives/segments.h"
 #include "driver/options.h"
+#include "driver/pre_pass.h"
 #include "lex/comments.h"
 #include "lex/dialect.h"
 #include "lex/expression.h"
+#include "lex/line_marks.h"
 #include "lex/source_file.h"
 #include "lex/tokenizer.h"
 #include "output/messages.h"
@@ -53,6 +55,7 @@ void start_pass(int pass)
     set_source_line(0);
     directives_start_pass();
     macros_start_pass();
+    if (dialect_rules().c_preprocessor) c_preprocessor_start_pass();
     start_statement_mark();
 }
 
@@ -66,15 +69,40 @@ void end_pass()
     start_statement_mark();
 }
 
-// One line: C comments blanked and the text substituted when any DEFINE
+// The buffers of one file's line loop: each include file read from inside
+// a line has its own, so that it does not disturb that line.
+struct LineBuffers {
+    std::string storage;   // the line as read, when the reader copies it
+    std::string working;   // the line with its C comments blanked or DEFINEs substituted
+    std::string expanded;  // the line with the C preprocessor's names replaced
+};
+
+// The steps that run on a line before the assembler reads it (after END a
+// line is only listed, and they do not run). False when the line was
+// theirs alone. source becomes what the assembler reads.
+bool run_pre_passes(const DialectRules& rules, std::string_view line, std::string_view& source,
+                    LineBuffers& buffers, int pass, uint32_t number)
+{
+    if (rules.end_stops_file && source_ended()) return true;
+    if (rules.c_preprocessor && !c_preprocess_line(line, source, buffers.expanded, pass, number))
+        return false;
+    return true;
+}
+
+// One line: the pre-passes, C comments blanked and the text substituted when any DEFINE
 // exists (on a copy: the listing shows the line as read), then the macro
 // recorder or the statement processor.
 [[gnu::noinline]] void process_line_general(const DialectRules& rules, std::string_view line,
-                                            std::string& working, int pass, uint32_t number)
+                                            LineBuffers& buffers, int pass, uint32_t number)
 {
-    const char* words = line.data();  // what the tokenizer reads
-    std::string_view text = line;     // what the listing shows
-    switch (prepare_line(rules, line, working, number)) {
+    std::string& working = buffers.working;
+    std::string_view source = line;  // the line after the pre-passes
+    if (!run_pre_passes(rules, line, source, buffers, pass, number)) return;
+    const char* words = source.data();  // what the tokenizer reads
+    std::string_view text = line;       // what the listing shows
+    // A macro body keeps the text its statements are read from.
+    if (recording_macro()) text = source;
+    switch (prepare_line(rules, source, working, number)) {
     case PreparedLine::Done: return;
     case PreparedLine::Rewritten:
         words = working.c_str();
@@ -83,7 +111,7 @@ void end_pass()
     case PreparedLine::AsRead: break;
     }
     if (definitions_made()) {
-        working.assign(line);
+        working.assign(source);
         substitute_definitions(working);
         words = working.c_str();
         if (recording_macro()) text = working;
@@ -97,32 +125,54 @@ void end_pass()
         process_statement(pass, number, text);
 }
 
-// Most lines need none of that: a comment or blank line is listed as it
-// is (after ';' a line opens no C comment), and a statement without '/'
-// has no C comment to blank.
-// The two rules the loop asks of every line, read once per file. marks: the
-// language keeps END or an open "/*" for the file (only such a language
-// sets either mark).
+// The rules the loop asks of every line, read once per file. marks: the
+// language keeps END or an open "/*" for the file, or has a pre-pass that
+// may ask for every line (only such a language sets any mark, and only
+// such a language has C comments or the C preprocessor).
 struct LineRules {
     bool marks;
     bool c_comments;
+    bool c_preprocessor;
 };
 
+// Most lines need none of that: a comment or blank line is listed as it
+// is (after ';' a line opens no C comment), and a statement without '/'
+// has no C comment to blank. A statement whose first character is '#' is
+// the C preprocessor's; any other line is only while it is engaged (one of
+// the marks). MARKS: the loop of a language without marks asks nothing of
+// them.
+template <bool MARKS>
 void process_line(const DialectRules& rules, LineRules line_rules, std::string_view line,
-                  std::string& working, int pass, uint32_t number)
+                  LineBuffers& buffers, int pass, uint32_t number)
 {
-    if (definitions_made() || recording_macro() ||
-        (line_rules.marks && (source_ended() || inside_block_comment()))) {
-        process_line_general(rules, line, working, pass, number);
+    if (definitions_made() || recording_macro() || (MARKS && lines_marked())) {
+        process_line_general(rules, line, buffers, pass, number);
         return;
     }
     if (list_comment_or_position_tokenizer(line.data(), number, line)) return;
-    if (line_rules.c_comments &&
-        std::memchr(line.data() + text_offset(), '/', line.size() - text_offset())) {
-        process_line_general(rules, line, working, pass, number);
-        return;
+    if constexpr (MARKS) {
+        const char* statement = line.data() + text_offset();
+        if ((line_rules.c_comments && std::memchr(statement, '/', line.size() - text_offset())) ||
+            (*statement == '#' && line_rules.c_preprocessor)) {
+            process_line_general(rules, line, buffers, pass, number);
+            return;
+        }
     }
     process_statement(pass, number, line);
+}
+
+template <bool MARKS>
+void read_lines(SourceFile& source, const DialectRules& rules, LineRules line_rules,
+                LineBuffers& buffers, int pass)
+{
+    std::string_view line;
+    uint32_t number = 0;
+    while (source.read_line(buffers.storage, line)) {
+        set_source_line(++number);
+        // The rest of the line was dropped; it is never taken as more lines.
+        if (source.line_cut()) report_error("line too long");
+        process_line<MARKS>(rules, line_rules, line, buffers, pass, number);
+    }
 }
 
 // A source that fails while being read cannot be assembled: the run ends
@@ -142,21 +192,20 @@ void read_source_lines(SourceFile& source, int pass)
 {
     // Each call has its own buffers, so an include file read from inside a
     // line does not disturb that line.
-    std::string storage;
-    std::string working;
-    std::string_view line;
-    uint32_t number = 0;
+    LineBuffers buffers;
     source.rewind();
     const DialectRules& rules = dialect_rules();
-    const LineRules line_rules{rules.end_stops_file || rules.c_comments, rules.c_comments};
-    const FileMarks outer = line_rules.marks ? enter_file_marks() : FileMarks{};
-    while (source.read_line(storage, line)) {
-        set_source_line(++number);
-        // The rest of the line was dropped; it is never taken as more lines.
-        if (source.line_cut()) report_error("line too long");
-        process_line(rules, line_rules, line, working, pass, number);
+    const LineRules line_rules{rules.end_stops_file || rules.c_comments || rules.c_preprocessor,
+                               rules.c_comments, rules.c_preprocessor};
+    if (!line_rules.marks) {
+        read_lines<false>(source, rules, line_rules, buffers, pass);
+        return;
     }
-    if (line_rules.marks) leave_file_marks(outer);
+    const FileMarks outer = enter_file_marks();
+    if (rules.c_preprocessor) c_preprocessor_enter_file();
+    read_lines<true>(source, rules, line_rules, buffers, pass);
+    if (rules.c_preprocessor) c_preprocessor_leave_file();
+    leave_file_marks(outer);
 }
 
 void run_passes(SourceFile& source)

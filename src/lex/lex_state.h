@@ -5,11 +5,14 @@
 // everywhere, address it directly.)
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <memory>
 
 #include "lex/dialect.h"
 #include "lex/dialect_koral.h"
 #include "lex/expression.h"
+#include "lex/preprocessor.h"
 #include "lex/source_file.h"
 
 namespace koral {
@@ -34,11 +37,25 @@ struct EvaluatorState {
     ExpressionNesting nesting;
 };
 
+// What sends every line of the file being read the long way through the
+// line loop, kept side by side so that the loop tests them in one step: an
+// END that ended the file, an open "/*", and a pre-pass (the C
+// preprocessor) that must see each line.
+struct LineMarks {
+    bool end_seen = false;
+    bool block_comment_open = false;
+    bool pre_pass_engaged = false;
+    bool spare = false;  // room for the mark of another pre-pass
+    bool any() const { return std::bit_cast<uint32_t>(*this) != 0; }
+};
+
 struct LexState {
     const DialectRules* rules = &KORAL_RULES;
     const SyntaxRules* syntax = &KORAL_SYNTAX;
     uint16_t number_base = 10;
-    bool block_comment_open = false;
+    LineMarks line_marks;
+    // The C preprocessor of a language that has one, made at its first pass.
+    std::unique_ptr<Preprocessor> preprocessor;
     // A run held in memory reads these texts instead of files.
     const MemorySources* memory_sources = nullptr;
     EvaluatorState evaluator;

@@ -57,6 +57,11 @@ public:
         return line[i] == '#' || std::memchr(line.data() + i, '/', line.size() - i) != nullptr;
     }
 
+    // Whether every line must go through process(): a name is defined, or
+    // a false branch, an open /* comment or a continued directive is in
+    // progress.
+    bool engaged() const { return engaged_; }
+
     // line: one line as read, ending in '\n' unless it is a file's last
     // line. text is set to what to assemble: the line itself, or a copy
     // valid until the next call.

@@ -1,0 +1,112 @@
+#include "driver/pre_pass.h"
+
+#include <memory>
+
+#include "directives/directives.h"
+#include "directives/include.h"
+#include "directives/segments.h"
+#include "lex/lex_state.h"
+#include "lex/preprocessor.h"
+#include "lex/tokenizer.h"
+#include "listing/listing.h"
+#include "output/messages.h"
+
+namespace koral {
+
+namespace {
+
+// The preprocessor's messages are the assembler's: counted, at the line
+// being read, in the file being read.
+class MessageHost : public PreprocessorHost {
+public:
+    void report(std::string_view message) override
+    {
+        report_error("%.*s", static_cast<int>(message.size()), message.data());
+    }
+    uint32_t line_number() const override { return source_position().line; }
+};
+
+Preprocessor& preprocessor()
+{
+    std::unique_ptr<Preprocessor>& made = lex_state().preprocessor;
+    if (!made) made = std::make_unique<Preprocessor>();
+    return *made;
+}
+
+// Whether every line must come here, as one of the marks the line loop
+// tests for every line.
+void update_mark()
+{
+    lex_state().line_marks.pre_pass_engaged = preprocessor().engaged();
+}
+
+// A line the assembler does not read is listed as a comment line is,
+// unless an IF branch of the assembler's skips it; a message it drew stays
+// with it.
+void list_preprocessor_line(std::string_view line, uint32_t number)
+{
+    if (skipping_lines()) {
+        start_statement_mark();
+        return;
+    }
+    if (line_has_error()) {
+        // The caret of a message stands at the start of the line.
+        set_text(line.data());
+        advance_over_word(0);
+    }
+    list_line(location_counter(), 0, number, line);
+}
+
+}  // namespace
+
+void c_preprocessor_start_pass()
+{
+    preprocessor().reset();
+    update_mark();
+}
+
+void c_preprocessor_enter_file()
+{
+    preprocessor().enter_file();
+    update_mark();
+}
+
+void c_preprocessor_leave_file()
+{
+    MessageHost host;
+    preprocessor().leave_file(host);
+    update_mark();
+    start_statement_mark();
+}
+
+bool c_preprocess_line(std::string_view line, std::string_view& text, std::string& expanded,
+                       int pass, uint32_t number)
+{
+    Preprocessor& pre = preprocessor();
+    if (!pre.needs(line)) return true;
+    MessageHost host;
+    std::string_view out;
+    const LineAction action = pre.process(line, out, host);
+    update_mark();
+    switch (action) {
+    case LineAction::Assemble:
+        if (out.data() != line.data()) {
+            expanded.assign(out);
+            text = expanded;
+        }
+        return true;
+    case LineAction::Skip:
+        list_preprocessor_line(line, number);
+        return false;
+    case LineAction::Include:
+        // The preprocessor runs before the assembler's IF blocks are
+        // looked at: the file is read (for its definitions) even in a
+        // skipped branch, whose lines it then shares.
+        list_preprocessor_line(line, number);
+        include_file(pass, pre.include_name());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace koral
