@@ -139,8 +139,8 @@ struct LineRules {
 // is (after ';' a line opens no C comment), and a statement without '/'
 // has no C comment to blank. A statement whose first character is '#' is
 // the C preprocessor's; any other line is only while it is engaged (one of
-// the marks). MARKS: the loop of a language without marks asks nothing of
-// them.
+// the marks). MARKS: the loop of a language without marks is an instance
+// that asks nothing of them.
 template <bool MARKS>
 void process_line(const DialectRules& rules, LineRules line_rules, std::string_view line,
                   LineBuffers& buffers, int pass, uint32_t number)

@@ -5,6 +5,7 @@
 #include "directives/directives.h"
 #include "directives/include.h"
 #include "directives/segments.h"
+#include "lex/comments.h"
 #include "lex/lex_state.h"
 #include "lex/preprocessor.h"
 #include "lex/tokenizer.h"
@@ -37,7 +38,7 @@ Preprocessor& preprocessor()
 // tests for every line.
 void update_mark()
 {
-    lex_state().line_marks.pre_pass_engaged = preprocessor().engaged();
+    lex_state().line_marks.set(LineMarks::PRE_PASS, preprocessor().engaged());
 }
 
 // A line the assembler does not read is listed as a comment line is,
@@ -55,6 +56,13 @@ void list_preprocessor_line(std::string_view line, uint32_t number)
         advance_over_word(0);
     }
     list_line(location_counter(), 0, number, line);
+}
+
+bool starts_with_hash(std::string_view line)
+{
+    size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    return i < line.size() && line[i] == '#';
 }
 
 }  // namespace
@@ -83,7 +91,10 @@ bool c_preprocess_line(std::string_view line, std::string_view& text, std::strin
                        int pass, uint32_t number)
 {
     Preprocessor& pre = preprocessor();
-    if (!pre.needs(line)) return true;
+    // Not engaged, the preprocessor has only its directives to see: the
+    // assembler follows the C comments (a directive inside one is none),
+    // and a line of its own has no name to replace.
+    if (!pre.engaged() && (inside_block_comment() || !starts_with_hash(line))) return true;
     MessageHost host;
     std::string_view out;
     const LineAction action = pre.process(line, out, host);

@@ -5,7 +5,6 @@
 // everywhere, address it directly.)
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <memory>
 
@@ -42,11 +41,13 @@ struct EvaluatorState {
 // END that ended the file, an open "/*", and a pre-pass (the C
 // preprocessor) that must see each line.
 struct LineMarks {
-    bool end_seen = false;
-    bool block_comment_open = false;
-    bool pre_pass_engaged = false;
-    bool spare = false;  // room for the mark of another pre-pass
-    bool any() const { return std::bit_cast<uint32_t>(*this) != 0; }
+    static constexpr uint8_t END_SEEN = 1;
+    static constexpr uint8_t BLOCK_COMMENT = 2;
+    static constexpr uint8_t PRE_PASS = 4;
+    uint8_t bits = 0;
+    bool any() const { return bits != 0; }
+    bool has(uint8_t mark) const { return (bits & mark) != 0; }
+    void set(uint8_t mark, bool on) { bits = static_cast<uint8_t>(on ? bits | mark : bits & ~mark); }
 };
 
 struct LexState {

@@ -11,12 +11,12 @@ bool lines_marked()
 
 bool end_marked()
 {
-    return lex_state().line_marks.end_seen;
+    return lex_state().line_marks.has(LineMarks::END_SEEN);
 }
 
 void set_end_marked(bool ended)
 {
-    lex_state().line_marks.end_seen = ended;
+    lex_state().line_marks.set(LineMarks::END_SEEN, ended);
 }
 
 }  // namespace koral
