@@ -27,18 +27,25 @@ public:
     uint32_t line_number() const override { return source_position().line; }
 };
 
+// Made at the first pass, before any line is read.
 Preprocessor& preprocessor()
 {
-    std::unique_ptr<Preprocessor>& made = lex_state().preprocessor;
-    if (!made) made = std::make_unique<Preprocessor>();
-    return *made;
+    return *lex_state().preprocessor;
 }
 
 // Whether every line must come here, as one of the marks the line loop
 // tests for every line.
-void update_mark()
+void update_mark(const Preprocessor& pre)
 {
-    lex_state().line_marks.set(LineMarks::PRE_PASS, preprocessor().engaged());
+    lex_state().line_marks.set(LineMarks::PRE_PASS, pre.engaged());
+}
+
+// A line the statement processor would list at once, without a word.
+bool holds_no_statement(std::string_view line)
+{
+    size_t i = 0;
+    while (i < line.size() && is_inline_blank(static_cast<unsigned char>(line[i]))) ++i;
+    return i == line.size() || starts_no_statement(static_cast<unsigned char>(line[i]));
 }
 
 // A line the assembler does not read is listed as a comment line is,
@@ -69,21 +76,25 @@ bool starts_with_hash(std::string_view line)
 
 void c_preprocessor_start_pass()
 {
-    preprocessor().reset();
-    update_mark();
+    std::unique_ptr<Preprocessor>& made = lex_state().preprocessor;
+    if (!made) made = std::make_unique<Preprocessor>();
+    made->reset();
+    update_mark(*made);
 }
 
 void c_preprocessor_enter_file()
 {
-    preprocessor().enter_file();
-    update_mark();
+    Preprocessor& pre = preprocessor();
+    pre.enter_file();
+    update_mark(pre);
 }
 
 void c_preprocessor_leave_file()
 {
     MessageHost host;
-    preprocessor().leave_file(host);
-    update_mark();
+    Preprocessor& pre = preprocessor();
+    pre.leave_file(host);
+    update_mark(pre);
     start_statement_mark();
 }
 
@@ -95,10 +106,13 @@ bool c_preprocess_line(std::string_view line, std::string_view& text, std::strin
     // assembler follows the C comments (a directive inside one is none),
     // and a line of its own has no name to replace.
     if (!pre.engaged() && (inside_block_comment() || !starts_with_hash(line))) return true;
+    // Engaged by its names alone, it has nothing to replace in a comment
+    // or blank line.
+    if (pre.names_only() && holds_no_statement(line)) return true;
     MessageHost host;
     std::string_view out;
     const LineAction action = pre.process(line, out, host);
-    update_mark();
+    update_mark(pre);
     switch (action) {
     case LineAction::Assemble:
         if (out.data() != line.data()) {

@@ -482,6 +482,7 @@ bool Preprocessor::is_defined(std::string_view name) const
 void Preprocessor::update_engaged()
 {
     engaged_ = engine_->engaged();
+    follows_ = engine_->follows_every_line();
 }
 
 }  // namespace koral

@@ -61,6 +61,9 @@ public:
     // a false branch, an open /* comment or a continued directive is in
     // progress.
     bool engaged() const { return engaged_; }
+    // Engaged only by its definitions: a line that holds no name outside
+    // its comments (a comment or blank line) need not go through process().
+    bool names_only() const { return engaged_ && !follows_; }
 
     // line: one line as read, ending in '\n' unless it is a file's last
     // line. text is set to what to assemble: the line itself, or a copy
@@ -94,6 +97,7 @@ private:
 
     std::unique_ptr<preprocessor_detail::Engine> engine_;
     bool engaged_ = false;
+    bool follows_ = false;
 };
 
 }  // namespace koral

@@ -312,6 +312,10 @@ public:
     bool define(std::string_view name, std::string_view text);
     bool is_defined(std::string_view name) const { return macros_.contains(name); }
     bool engaged() const { return !macros_.empty() || skipping() || block_open_ || continuing_; }
+    // Whether a line without a name (a comment line) may still change the
+    // state or be skipped: a false branch, an open /* or a continued
+    // directive is in progress.
+    bool follows_every_line() const { return skipping() || block_open_ || continuing_; }
 
 private:
     enum class Branch : uint8_t {
