@@ -89,9 +89,9 @@ bool run_pre_passes(const DialectRules& rules, std::string_view line, std::strin
     return true;
 }
 
-// One line: the pre-passes, C comments blanked and the text substituted when any DEFINE
-// exists (on a copy: the listing shows the line as read), then the macro
-// recorder or the statement processor.
+// One line: the pre-passes, C comments blanked and the text substituted
+// when any DEFINE exists (on a copy: the listing shows the line as read),
+// then the macro recorder or the statement processor.
 [[gnu::noinline]] void process_line_general(const DialectRules& rules, std::string_view line,
                                             LineBuffers& buffers, int pass, uint32_t number)
 {

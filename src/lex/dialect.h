@@ -67,7 +67,9 @@ struct DialectRules {
     // block and the first ENDIF ends conditional assembly.)
     bool nested_conditionals;
     // $SET, $RESET, $IF, $ELSEIF, $ELSE and $ENDIF test control names, a
-    // name space of their own; --define sets one too.
+    // name space of their own; --define sets one too. Their blocks are
+    // nested ones (with nested_conditionals) and need '$' lines
+    // (dollar_controls).
     bool conditional_controls;
     // Lines go through the C preprocessor (#define, #include, #if ...)
     // before the assembler reads them.
