@@ -117,37 +117,41 @@ std::string strip_comments(std::string_view text, bool* block_open)
 
 bool MacroSet::may_apply_to(std::string_view line) const
 {
-    const size_t n = line.size();
-    size_t i = 0;
-    while (i < n) {
-        const char c = line[i];
+    // A pointer walk: every character of every line read while names are
+    // defined passes here, most of them in names that are no definition.
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    while (p < end) {
+        const char c = *p;
         if (is_name_start(c)) {
-            const size_t start = i++;
-            while (i < n && is_name_char(line[i])) ++i;
-            if (contains(line.substr(start, i - start))) return true;
+            const char* const start = p++;
+            while (p < end && is_name_char(*p)) ++p;
+            if (by_first_[static_cast<unsigned char>(c)] != 0 &&
+                contains(std::string_view(start, static_cast<size_t>(p - start))))
+                return true;
             continue;
         }
         if (is_digit(c)) {
-            while (++i < n && is_number_char(line[i])) {
+            while (++p < end && is_number_char(*p)) {
             }
             continue;
         }
         if (c == '\'' || c == '"') {
             // As the lexer reads quotes: a doubled one stays inside.
-            for (++i; i < n && line[i] != '\n'; ++i) {
-                if (line[i] != c) continue;
-                if (i + 1 < n && line[i + 1] == c) {
-                    ++i;
+            for (++p; p < end && *p != '\n'; ++p) {
+                if (*p != c) continue;
+                if (p + 1 < end && p[1] == c) {
+                    ++p;
                     continue;
                 }
                 break;
             }
-            ++i;
+            if (p < end) ++p;
             continue;
         }
         if (c == ';') return false;
-        if (c == '/' && i + 1 < n && (line[i + 1] == '/' || line[i + 1] == '*')) return line[i + 1] == '*';
-        ++i;
+        if (c == '/' && p + 1 < end && (p[1] == '/' || p[1] == '*')) return p[1] == '*';
+        ++p;
     }
     return false;
 }
