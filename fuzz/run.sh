@@ -47,6 +47,8 @@ for source in "$root"/tests/e2e/*/*.a51 "$root"/tests/e2e/*/*.asm "$root"/exampl
   [ -n "$include_name" ] ||
     include_name=$(grep -io -m1 '^[[:space:]]*\$include *([^)]*)' "$source" |
                    sed 's/.*( *//; s/ *$//' || true)
+  # The C preprocessor's #include "file" and <file>: the name between.
+  include_name=${include_name//[\"<>]/}
   include_file=""
   if [ -n "$include_name" ] && [ -f "$dir/$include_name" ]; then
     include_file=$dir/$include_name

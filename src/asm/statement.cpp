@@ -361,8 +361,7 @@ ListedRow two_word_attempt(int pass, std::string_view first)
 bool line_is_skipped(std::string_view first_word)
 {
     if (!skipping_lines()) return false;
-    // Only the block's own directives end a skipped branch.
-    return !ends_skipped_branch(symbol_lookup(first_word));
+    return skipped_line(first_word);
 }
 
 void process_expansion_line(int pass, uint32_t line_number, std::string_view text)

@@ -11,6 +11,7 @@
 #include "directives/directives.h"
 #include "directives/handlers.h"
 #include "directives/segments.h"
+#include "lex/line_marks.h"
 #include "lex/dialect.h"
 #include "lex/expression.h"
 #include "lex/tokenizer.h"
@@ -201,18 +202,20 @@ uint16_t directive_relocatable(Statement&)
 
 uint16_t directive_end_asm51(Statement&)
 {
-    directives_state().source_ended = true;
+    set_source_ended(true);
     return 0;
 }
 
+// Kept with the other marks of the file being read, which the line loop
+// tests together for every line.
 bool source_ended()
 {
-    return directives_state().source_ended;
+    return end_marked();
 }
 
 void set_source_ended(bool ended)
 {
-    directives_state().source_ended = ended;
+    set_end_marked(ended);
 }
 
 void register_asm51_segments()
@@ -234,7 +237,7 @@ void select_register_bank(uint16_t bank)
 
 void asm51_start_pass()
 {
-    directives_state().source_ended = false;
+    set_source_ended(false);
     directives_state().statements_begun = false;
     set_source_names_exact(false);
     select_register_bank(0);

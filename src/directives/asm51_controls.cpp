@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "directives/asm51.h"
+#include "directives/conditional_controls.h"
+#include "directives/directives.h"
 #include "directives/handlers.h"
 #include "lex/dialect.h"
 #include "lex/expression.h"
@@ -26,9 +28,15 @@ namespace {
 enum class Control : uint8_t {
     Nomod51, Mod51, Mod52, Include, Title, PageLength, PageWidth, Paging, NoPaging, Page,
     Eject, List, NoList, Symbols, NoSymbols, Gen, NoGen, GenOnly, Object, NoObject, Case, NoCase,
-    Macro, NoMacro,
-    Ignored,
+    Macro, NoMacro, Ignored,
+    // The conditional controls, where the language has them.
+    Set, Reset, If, ElseIf, Else, EndIf,
 };
+
+bool is_conditional(Control control)
+{
+    return control >= Control::Set;
+}
 
 struct ControlRow {
     std::string_view name;
@@ -89,13 +97,37 @@ constexpr std::array CONTROLS = {
     ControlRow{"SYMLIST", Control::Ignored},   ControlRow{"SL", Control::Ignored},
     ControlRow{"NOSYMLIST", Control::Ignored}, ControlRow{"NOSL", Control::Ignored},
     ControlRow{"NOTABS", Control::Ignored},
+    ControlRow{"SET", Control::Set},           ControlRow{"RESET", Control::Reset},
+    ControlRow{"IF", Control::If},             ControlRow{"ELSEIF", Control::ElseIf},
+    ControlRow{"ELSE", Control::Else},         ControlRow{"ENDIF", Control::EndIf},
 };
 
 const ControlRow* find_control(std::string_view word)
 {
     for (const ControlRow& row : CONTROLS)
-        if (equals_folded(word, row.name)) return &row;
+        if (equals_folded(word, row.name))
+            return !is_conditional(row.control) || dialect_rules().conditional_controls ? &row : nullptr;
     return nullptr;
+}
+
+// A conditional control; false when the rest of the line has been used.
+bool run_conditional_control(Control control, bool bracketed)
+{
+    switch (control) {
+    case Control::Set:
+    case Control::Reset:
+        if (!bracketed) {
+            report_error("'(' expected after %s", control == Control::Set ? "SET" : "RESET");
+            return false;
+        }
+        control_set(control == Control::Reset);
+        return true;
+    case Control::If: control_if(); return false;
+    case Control::ElseIf: control_elseif(); return false;
+    case Control::Else: control_else(); return true;
+    case Control::EndIf: control_endif(); return true;
+    default: return true;
+    }
 }
 
 bool closing_bracket()
@@ -248,6 +280,13 @@ bool run_control(Statement& statement, Control control, std::string_view name, b
     case Control::Ignored:
         if (bracketed) bracket_text();
         return true;
+    case Control::Set:
+    case Control::Reset:
+    case Control::If:
+    case Control::ElseIf:
+    case Control::Else:
+    case Control::EndIf:
+        return run_conditional_control(control, bracketed);
     }
     return true;
 }
@@ -265,9 +304,21 @@ void process_controls(Statement& statement)
             report_error("Unknown control '%.*s'", int(word.size()), word.data());
             return;
         }
+        // In a skipped branch only the block's own $ELSE, $ELSEIF or $ENDIF
+        // is run (the line was let through for it); what follows it on the
+        // line only if the branch it opens is assembled.
+        const Control control = row->control;
+        if (skipping_lines() && control != Control::ElseIf && control != Control::Else &&
+            control != Control::EndIf)
+            return;
+        if (control == Control::If || control == Control::ElseIf) {
+            // The condition is the rest of the line, brackets and all.
+            run_conditional_control(control, false);
+            return;
+        }
         const bool bracketed = skip_blanks() == '(';
         if (bracketed) next_char();
-        if (!run_control(statement, row->control, word, bracketed)) return;
+        if (!run_control(statement, control, word, bracketed)) return;
     }
 }
 

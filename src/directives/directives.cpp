@@ -6,6 +6,7 @@
 
 #include "directives/asm51.h"
 #include "directives/conditional.h"
+#include "directives/conditional_controls.h"
 #include "directives/directives_state.h"
 #include "directives/handlers.h"
 #include "directives/include.h"
@@ -50,6 +51,8 @@ constexpr auto OPENS_BODY = DirectiveTrait::OpensMacroBody;
 constexpr auto ENDS_BODY = DirectiveTrait::EndsMacroBody;
 constexpr auto DEFINES_TEXT = DirectiveTrait::DefinesText;
 constexpr auto RUNS_WORDS = DirectiveTrait::RunsDirectiveWords;
+constexpr auto OPENS_BRANCH = DirectiveTrait::OpensBranch;
+constexpr auto CLOSES_BRANCH = DirectiveTrait::ClosesBranch;
 
 constexpr auto LIST_FIRST = DirectiveClass::ListFirst;
 constexpr auto LIST_BYTES = DirectiveClass::ListBytes;
@@ -106,12 +109,12 @@ constexpr std::array DIRECTIVES = {
     DirectiveRow{"DUPSYM", LIST_FIRST, directive_dupsym, BOTH, KORAL},
     DirectiveRow{"MACRO", LIST_FIRST, directive_macro, BOTH, ALWAYS, DEFINES | OPENS_BODY},
     DirectiveRow{"ENDM", LIST_FIRST, directive_endm, BOTH, ALWAYS, ENDS_BODY},
-    DirectiveRow{"IF", LIST_FIRST, directive_if},
-    DirectiveRow{"IFDEF", LIST_FIRST, directive_ifdef},
-    DirectiveRow{"IFNDEF", LIST_FIRST, directive_ifndef},
+    DirectiveRow{"IF", LIST_FIRST, directive_if, BOTH, ALWAYS, OPENS_BRANCH},
+    DirectiveRow{"IFDEF", LIST_FIRST, directive_ifdef, BOTH, ALWAYS, OPENS_BRANCH},
+    DirectiveRow{"IFNDEF", LIST_FIRST, directive_ifndef, BOTH, ALWAYS, OPENS_BRANCH},
     DirectiveRow{"ELSE", LIST_FIRST, directive_else, BOTH, ALWAYS, ENDS_BRANCH},
     DirectiveRow{"ELSEIF", LIST_FIRST, directive_elseif, BOTH, ALWAYS, ENDS_BRANCH},
-    DirectiveRow{"ENDIF", LIST_FIRST, directive_endif, BOTH, ALWAYS, ENDS_BRANCH},
+    DirectiveRow{"ENDIF", LIST_FIRST, directive_endif, BOTH, ALWAYS, ENDS_BRANCH | CLOSES_BRANCH},
     // ASM51's own words.
     DirectiveRow{"IDATA", LIST_VALUE, directive_idata, BOTH, ASM51, DEFINES},
     DirectiveRow{"XDATA", LIST_VALUE, directive_xdata, BOTH, ASM51, DEFINES},
@@ -225,6 +228,7 @@ void directives_start_pass()
 {
     if (dialect_rules().directives == DirectiveFamily::Asm51) asm51_start_pass();
     reset_conditional();
+    if (dialect_rules().conditional_controls) reset_control_names();
     reset_include_counters();
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "listing/listing.h"
 
@@ -35,14 +36,21 @@ std::optional<ListedRow> dispatch_directive(const Symbol* symbol, Statement& sta
 // block); the pass driver calls this at the start of each pass.
 void directives_start_pass();
 
-// Warnings at the end of a pass: an IF block still open.
+// The IF blocks still open (for the end-of-pass check), and the messages
+// for them: koral's warning, or one error for each block naming where it
+// was opened.
 int open_conditional_depth();
+void report_open_conditionals();
 
 // Inside a false branch of an IF block: lines other than the block's own
 // directives are skipped.
 bool skipping_lines();
 // Whether a symbol is ELSE, ELSEIF or ENDIF, which end a skipped branch.
 bool ends_skipped_branch(const Symbol* symbol);
+// Inside a false branch: whether the line whose first word this is is
+// skipped. Where blocks nest, the blocks it opens and closes inside the
+// skipped branch are counted here.
+bool skipped_line(std::string_view first_word);
 
 // INCLUDE hands each file it opens to the line loop through this.
 using IncludeLineReader = void (*)(SourceFile& file, int pass);

@@ -28,8 +28,8 @@ struct DirectivesState {
     // never reset, at most SEGMENT_COUNT (then no name is free).
     uint16_t next_free_segment = 2;
     ConditionalState conditional;
+    ControlNames control_names;
     IncludeState include;
-    bool source_ended = false;             // END, in a language where it ends the file
     bool statements_begun = false;         // this pass: a label, directive or macro call ran
     bool dollar_forms_registered = false;  // $INTEL and $MACROFILE enter them once
     uint16_t cross_reference_switch = 0;   // XREF: kept, produces nothing

@@ -123,19 +123,26 @@ uint16_t directive_include(Statement& statement)
         report_error("Convert Intel MDS Filename %s to DOS format", name.c_str());
         name = convert_intel_name(name);
     }
+    include_file(statement.pass, name);
+    restore_reading_position(resume);
+    return 0;
+}
+
+void include_file(int pass, const std::string& name)
+{
     if (includes().depth >= MAX_INCLUDE_DEPTH) {
         report_error("INCLUDE nesting too deep");
-        return 0;
+        return;
     }
     if (includes().openings >= MAX_INCLUDE_OPENINGS) {
         report_error("too many INCLUDE files");
-        return 0;
+        return;
     }
     // And the text they bring: a large file included many times over would
     // take minutes to read.
     if (includes().bytes >= run_bounds().include_bytes_per_pass) {
         report_error("too much INCLUDE text");
-        return 0;
+        return;
     }
 
     SourceFile file;
@@ -143,8 +150,8 @@ uint16_t directive_include(Statement& statement)
     std::string path = open_include(file, name, reason);
     if (path.empty()) {
         report_error("open failure on INCLUDE file %s", name.c_str());
-        tell_reason(statement.pass, reason);
-        return 0;
+        tell_reason(pass, reason);
+        return;
     }
     ++includes().openings;
     if (std::find(includes().opened_files.begin(), includes().opened_files.end(), path) == includes().opened_files.end())
@@ -157,20 +164,18 @@ uint16_t directive_include(Statement& statement)
     start_statement_mark();
 
     ++includes().depth;
-    if (includes().line_reader) includes().line_reader(file, statement.pass);
+    if (includes().line_reader) includes().line_reader(file, pass);
     --includes().depth;
 
     includes().bytes += file.bytes_read();
     file.close();
     set_source_position(std::move(including));
-    restore_reading_position(resume);
     if (file.failed()) {
         // A file that fails while being read is an open failure too, told
         // at the directive; what was read of it stays assembled.
         report_error("open failure on INCLUDE file %s", name.c_str());
-        tell_reason(statement.pass, path + ": " + file.failure_reason());
+        tell_reason(pass, path + ": " + file.failure_reason());
     }
-    return 0;
 }
 
 }  // namespace koral

@@ -10,6 +10,12 @@ namespace koral {
 
 void reset_include_counters();
 
+// Reads the file name (as INCLUDE has it, after any conversion) through the
+// line loop at this place, with INCLUDE's search, limits and messages: for
+// INCLUDE and for the C preprocessor's #include. The row of the line that
+// names it is out already.
+void include_file(int pass, const std::string& name);
+
 // A folder searched, after the including file's own folder, for an INCLUDE
 // name that does not open as written; searched in the order added.
 void add_include_directory(std::string_view directory);

@@ -98,7 +98,7 @@ public:
     void plain(std::string_view line, uint32_t number)
     {
         set_source_line(number);
-        process_source_line(line, line, working_, pass_, number);
+        process_source_line(line, line, buffers_, pass_, number);
         listed_through_ = number;
     }
 
@@ -113,7 +113,7 @@ public:
         set_source_line(out.first_line);
         if (out.unchanged) {
             drop_through(out.last_line);
-            process_source_line(out.text, out.text, working_, pass_, out.first_line);
+            process_source_line(out.text, out.text, buffers_, pass_, out.first_line);
             listed_through_ = out.last_line;
             return;
         }
@@ -134,7 +134,7 @@ public:
             shown_ = lines_.kept().front().text;
             lines_.kept().pop_front();
             listed_through_ = out.first_line;
-            process_source_line(out.text, shown_, working_, pass_, out.first_line);
+            process_source_line(out.text, shown_, buffers_, pass_, out.first_line);
             list_through(out.last_line);
             return;
         }
@@ -142,7 +142,7 @@ public:
         shown_ = "+";
         shown_ += out.text;
         set_source_line(out.first_line);
-        process_source_line(out.text, shown_, working_, pass_, out.first_line);
+        process_source_line(out.text, shown_, buffers_, pass_, out.first_line);
     }
 
     // The source lines read but not yet listed, up to last, as rows of
@@ -172,7 +172,7 @@ private:
     FileLines& lines_;
     int pass_;
     uint32_t listed_through_ = 0;
-    std::string working_;
+    LineBuffers buffers_;
     std::string shown_;
 };
 

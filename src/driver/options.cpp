@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "directives/conditional_controls.h"
 #include "directives/include.h"
 #include "driver/driver_state.h"
 #include "lex/dialects.h"
@@ -192,6 +193,7 @@ void add_define(std::string_view value)
     CommandLineDefine define;
     define.name = value.substr(0, equals);
     define.value = equals == std::string_view::npos ? "1" : value.substr(equals + 1);
+    define.value_given = equals != std::string_view::npos;
     define.argument = current_option();
     if (!is_name(define.name)) long_option_error("bad name in option", current_option());
     if (define.value.empty()) long_option_error("bad value in option", current_option());
@@ -371,6 +373,9 @@ void apply_command_line_defines()
         if (symbol == nullptr) usage_error("no room for option", define.argument, "");
         symbol->value = value;
         symbol->flags = FLAG_EQUATED;
+        // And, as $SET(NAME[=VALUE]) would, a control name for $IF.
+        if (dialect_rules().conditional_controls)
+            set_command_line_control(define.name, define.value_given ? value : CONTROL_TRUE);
     }
 }
 

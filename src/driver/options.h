@@ -19,6 +19,7 @@ namespace koral {
 struct CommandLineDefine {
     std::string name;
     std::string value;     // an expression; "1" when none was given
+    bool value_given = false;
     std::string argument;  // the whole option, for its message
 };
 

@@ -15,9 +15,11 @@
 #include "driver/mpl_lines.h"
 #include "driver/jump_rounds.h"
 #include "driver/options.h"
+#include "driver/pre_pass.h"
 #include "lex/comments.h"
 #include "lex/dialect.h"
 #include "lex/expression.h"
+#include "lex/line_marks.h"
 #include "lex/source_file.h"
 #include "lex/tokenizer.h"
 #include "output/messages.h"
@@ -60,6 +62,7 @@ void start_pass(int pass)
     macros_start_pass();
     mpl_start_pass(pass);
     generic_jumps_start_pass(pass);
+    if (dialect_rules().c_preprocessor) c_preprocessor_start_pass();
     start_statement_mark();
 }
 
@@ -68,22 +71,38 @@ void end_pass()
     // These warnings belong to no statement: no caret column of one.
     set_text("");
     if (open_macro_definitions() != 0) report_error("Warning : Open MACRO-ENDM Definition");
-    if (open_conditional_depth() != 0) report_error("Warning : Open IF-ENDIF Definition");
+    report_open_conditionals();
     // No row of its own follows these warnings.
     start_statement_mark();
 }
 
-// One line: C comments blanked and the text substituted when any DEFINE
-// exists (on a copy: the listing shows the line as read), then the macro
-// recorder or the statement processor. shown: what the listing shows of a
-// line that a pre-pass rewrote (a macro body keeps the rewritten text).
+// The steps that run on a line before the assembler reads it (after END a
+// line is only listed, and they do not run). False when the line was
+// theirs alone. source becomes what the assembler reads.
+bool run_pre_passes(const DialectRules& rules, std::string_view line, std::string_view& source,
+                    LineBuffers& buffers, int pass, uint32_t number)
+{
+    if (rules.end_stops_file && source_ended()) return true;
+    if (rules.c_preprocessor && !c_preprocess_line(line, source, buffers.expanded, pass, number))
+        return false;
+    return true;
+}
+
+// One line: the pre-passes, C comments blanked and the text substituted
+// when any DEFINE exists (on a copy: the listing shows the line as read),
+// then the macro recorder or the statement processor. shown: what the
+// listing shows of a line that MPL rewrote (a macro body keeps the text its
+// statements are read from).
 [[gnu::noinline]] void process_line_shown(const DialectRules& rules, std::string_view line,
-                                          std::string& working, int pass, uint32_t number,
+                                          LineBuffers& buffers, int pass, uint32_t number,
                                           std::string_view shown)
 {
-    const char* words = line.data();  // what the tokenizer reads
-    std::string_view text = recording_macro() ? line : shown;  // what the listing shows
-    switch (prepare_line(rules, line, working, number)) {
+    std::string& working = buffers.working;
+    std::string_view source = line;  // the line after the pre-passes
+    if (!run_pre_passes(rules, line, source, buffers, pass, number)) return;
+    const char* words = source.data();                           // what the tokenizer reads
+    std::string_view text = recording_macro() ? source : shown;  // what the listing shows
+    switch (prepare_line(rules, source, working, number)) {
     case PreparedLine::Done: return;
     case PreparedLine::Rewritten:
         words = working.c_str();
@@ -92,7 +111,7 @@ void end_pass()
     case PreparedLine::AsRead: break;
     }
     if (definitions_made()) {
-        working.assign(line);
+        working.assign(source);
         substitute_definitions(working);
         words = working.c_str();
         if (recording_macro()) text = working;
@@ -107,37 +126,51 @@ void end_pass()
 }
 
 [[gnu::noinline]] void process_line_general(const DialectRules& rules, std::string_view line,
-                                            std::string& working, int pass, uint32_t number)
+                                            LineBuffers& buffers, int pass, uint32_t number)
 {
-    process_line_shown(rules, line, working, pass, number, line);
+    process_line_shown(rules, line, buffers, pass, number, line);
+}
+
+// The rules the loop asks of every line, read once per file. marks: the
+// language keeps END or an open "/*" for the file, or has a pre-pass that
+// may ask for every line (only such a language sets any mark, and only
+// such a language has C comments or the C preprocessor).
+struct LineRules {
+    bool marks;
+    bool c_comments;
+    bool c_preprocessor;
+};
+
+LineRules line_rules_of(const DialectRules& rules)
+{
+    return {rules.end_stops_file || rules.c_comments || rules.c_preprocessor, rules.c_comments,
+            rules.c_preprocessor};
 }
 
 // Most lines need none of that: a comment or blank line is listed as it
 // is (after ';' a line opens no C comment), and a statement without '/'
-// has no C comment to blank.
-// The two rules the loop asks of every line, read once per file. marks: the
-// language keeps END or an open "/*" for the file (only such a language
-// sets either mark).
-struct LineRules {
-    bool marks;
-    bool c_comments;
-};
-
-// Inlined in each of its two loops (the line loop's and MPL's).
+// has no C comment to blank. A statement whose first character is '#' is
+// the C preprocessor's; any other line is only while it is engaged (one of
+// the marks). MARKS: the loop of a language without marks is an instance
+// that asks nothing of them. Inlined in each of its loops (the line
+// loop's and MPL's).
+template <bool MARKS>
 [[gnu::always_inline]] inline void process_line(const DialectRules& rules, LineRules line_rules,
-                                                std::string_view line, std::string& working,
+                                                std::string_view line, LineBuffers& buffers,
                                                 int pass, uint32_t number)
 {
-    if (definitions_made() || recording_macro() ||
-        (line_rules.marks && (source_ended() || inside_block_comment()))) {
-        process_line_general(rules, line, working, pass, number);
+    if (definitions_made() || recording_macro() || (MARKS && lines_marked())) {
+        process_line_general(rules, line, buffers, pass, number);
         return;
     }
     if (list_comment_or_position_tokenizer(line.data(), number, line)) return;
-    if (line_rules.c_comments &&
-        std::memchr(line.data() + text_offset(), '/', line.size() - text_offset())) {
-        process_line_general(rules, line, working, pass, number);
-        return;
+    if constexpr (MARKS) {
+        const char* statement = line.data() + text_offset();
+        if ((line_rules.c_comments && std::memchr(statement, '/', line.size() - text_offset())) ||
+            (*statement == '#' && line_rules.c_preprocessor)) {
+            process_line_general(rules, line, buffers, pass, number);
+            return;
+        }
     }
     process_statement(pass, number, line);
 }
@@ -155,16 +188,19 @@ struct LineRules {
 
 }  // namespace
 
-void process_source_line(std::string_view words, std::string_view shown, std::string& working,
+void process_source_line(std::string_view words, std::string_view shown, LineBuffers& buffers,
                          int pass, uint32_t number)
 {
     const DialectRules& rules = dialect_rules();
     if (words.data() == shown.data()) {
-        process_line(rules, {rules.end_stops_file || rules.c_comments, rules.c_comments}, words,
-                     working, pass, number);
+        const LineRules line_rules = line_rules_of(rules);
+        if (line_rules.marks)
+            process_line<true>(rules, line_rules, words, buffers, pass, number);
+        else
+            process_line<false>(rules, line_rules, words, buffers, pass, number);
         return;
     }
-    process_line_shown(rules, words, working, pass, number, shown);
+    process_line_shown(rules, words, buffers, pass, number, shown);
 }
 
 namespace {
@@ -172,21 +208,17 @@ namespace {
 // The lines as read, until the end of the file or a line that may hold a
 // call of MPL (the source's watch stopped); returns the number of the last
 // line read. A function of its own: the loop keeps to its registers.
-[[gnu::noinline]] uint32_t read_lines_as_read(SourceFile& source, int pass)
+template <bool MARKS>
+[[gnu::noinline]] uint32_t read_lines(SourceFile& source, const DialectRules& rules,
+                                      LineRules line_rules, LineBuffers& buffers, int pass)
 {
-    // Each call has its own buffers, so an include file read from inside a
-    // line does not disturb that line.
-    std::string storage;
-    std::string working;
     std::string_view line;
     uint32_t number = 0;
-    const DialectRules& rules = dialect_rules();
-    const LineRules line_rules{rules.end_stops_file || rules.c_comments, rules.c_comments};
-    while (source.read_line(storage, line)) {
+    while (source.read_line(buffers.storage, line)) {
         set_source_line(++number);
         // The rest of the line was dropped; it is never taken as more lines.
         if (source.line_cut()) report_error("line too long");
-        process_line(rules, line_rules, line, working, pass, number);
+        process_line<MARKS>(rules, line_rules, line, buffers, pass, number);
     }
     return number;
 }
@@ -195,19 +227,30 @@ namespace {
 
 void read_source_lines(SourceFile& source, int pass)
 {
+    // Each call has its own buffers, so an include file read from inside a
+    // line does not disturb that line.
+    LineBuffers buffers;
     source.rewind();
     const DialectRules& rules = dialect_rules();
-    const bool marks = rules.end_stops_file || rules.c_comments;
-    const FileMarks outer = marks ? enter_file_marks() : FileMarks{};
+    const LineRules line_rules = line_rules_of(rules);
+    if (!line_rules.marks && !rules.mpl) {
+        read_lines<false>(source, rules, line_rules, buffers, pass);
+        return;
+    }
+    const FileMarks outer = line_rules.marks ? enter_file_marks() : FileMarks{};
+    if (rules.c_preprocessor) c_preprocessor_enter_file();
     // Lines go straight on until one may hold a call of MPL; the rest of
     // the file goes through it.
     if (rules.mpl) watch_for_metachar(source);
-    const uint32_t number = read_lines_as_read(source, pass);
+    const uint32_t number = line_rules.marks
+                                ? read_lines<true>(source, rules, line_rules, buffers, pass)
+                                : read_lines<false>(source, rules, line_rules, buffers, pass);
     if (rules.mpl) {
         end_watch(source);
         if (source.watch_stopped()) read_expanded_lines(source, pass, number);
     }
-    if (marks) leave_file_marks(outer);
+    if (rules.c_preprocessor) c_preprocessor_leave_file();
+    if (line_rules.marks) leave_file_marks(outer);
 }
 
 namespace {

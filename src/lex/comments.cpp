@@ -19,7 +19,7 @@ namespace comments_detail {
 
 bool blank_comments(std::string_view line, std::string& out)
 {
-    bool& block_open = lex_state().block_comment_open;
+    bool block_open = inside_block_comment();
     // Most lines are comment or blank lines, or have no slash at all: they
     // are left alone.
     out.assign(line);
@@ -63,6 +63,7 @@ bool blank_comments(std::string_view line, std::string& out)
         }
         ++i;
     }
+    set_inside_block_comment(block_open);
     return true;
 }
 
@@ -70,12 +71,12 @@ bool blank_comments(std::string_view line, std::string& out)
 
 bool inside_block_comment()
 {
-    return lex_state().block_comment_open;
+    return lex_state().line_marks.has(LineMarks::BLOCK_COMMENT);
 }
 
 void set_inside_block_comment(bool inside)
 {
-    lex_state().block_comment_open = inside;
+    lex_state().line_marks.set(LineMarks::BLOCK_COMMENT, inside);
 }
 
 }  // namespace koral

@@ -112,6 +112,18 @@ struct DialectRules {
     // A byte operand or DB item must fit a byte: its high byte 00H or FFH.
     bool checks_byte_range;
     GenericJumps generic_jumps = GenericJumps::LongForward;
+    // IF, ELSEIF, ELSE and ENDIF nest, and ELSEIF chains: an inner block
+    // is skipped with the branch around it. (Else every IF starts a fresh
+    // block and the first ENDIF ends conditional assembly.)
+    bool nested_conditionals;
+    // $SET, $RESET, $IF, $ELSEIF, $ELSE and $ENDIF test control names, a
+    // name space of their own; --define sets one too. Their blocks are
+    // nested ones (with nested_conditionals) and need '$' lines
+    // (dollar_controls).
+    bool conditional_controls;
+    // Lines go through the C preprocessor (#define, #include, #if ...)
+    // before the assembler reads them.
+    bool c_preprocessor;
 };
 
 // The run's language, and its syntax rules (kept apart: the readers ask for

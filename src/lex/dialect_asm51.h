@@ -44,6 +44,9 @@ inline constexpr DialectRules ASM51_RULES{
     .checks_bit_numbers = true,
     .checks_byte_range = true,
     .generic_jumps = GenericJumps::LongForward,
+    .nested_conditionals = true,
+    .conditional_controls = true,
+    .c_preprocessor = true,
 };
 
 // Keil's A51 and MCU 8051 IDE (--a51): ASM51 in everything but two rules

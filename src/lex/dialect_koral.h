@@ -26,6 +26,9 @@ inline constexpr DialectRules KORAL_RULES{
     .checks_bit_numbers = false,
     .checks_byte_range = false,
     .generic_jumps = GenericJumps::LongForward,
+    .nested_conditionals = false,
+    .conditional_controls = false,
+    .c_preprocessor = false,
 };
 
 }  // namespace koral

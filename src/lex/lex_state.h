@@ -6,10 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "lex/dialect.h"
 #include "lex/dialect_koral.h"
 #include "lex/expression.h"
+#include "lex/pass_scoped.h"
+#include "lex/preprocessor.h"
 #include "lex/source_file.h"
 #include "lex/tokenizer.h"
 
@@ -39,13 +42,29 @@ struct EvaluatorState {
     bool forward_missing = false;
 };
 
+// What sends every line of the file being read the long way through the
+// line loop, kept side by side so that the loop tests them in one step: an
+// END that ended the file, an open "/*", and a pre-pass (the C
+// preprocessor) that must see each line.
+struct LineMarks {
+    static constexpr uint8_t END_SEEN = 1;
+    static constexpr uint8_t BLOCK_COMMENT = 2;
+    static constexpr uint8_t PRE_PASS = 4;
+    uint8_t bits = 0;
+    bool any() const { return bits != 0; }
+    bool has(uint8_t mark) const { return (bits & mark) != 0; }
+    void set(uint8_t mark, bool on) { bits = static_cast<uint8_t>(on ? bits | mark : bits & ~mark); }
+};
+
 struct LexState {
     const DialectRules* rules = &KORAL_RULES;
     const SyntaxRules* syntax = &KORAL_SYNTAX;
     // What continues a word, after the syntax's rules (tokenizer.h).
     WordCharacters word_characters = make_word_characters(KORAL_SYNTAX.question_mark_names);
     uint16_t number_base = 10;
-    bool block_comment_open = false;
+    LineMarks line_marks;
+    // The C preprocessor of a language that has one, made at its first pass.
+    PassScoped<Preprocessor> preprocessor;
     // A run held in memory reads these texts instead of files.
     const MemorySources* memory_sources = nullptr;
     EvaluatorState evaluator;

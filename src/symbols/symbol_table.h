@@ -50,6 +50,8 @@ enum class DirectiveTrait : uint16_t {
     EndsMacroBody = 1 << 4,       // ENDM
     DefinesText = 1 << 5,         // DEFINE: its own line is not substituted
     RunsDirectiveWords = 1 << 6,  // $MACROFILE: runs the directives named after it
+    OpensBranch = 1 << 7,         // IF, IFDEF, IFNDEF: where blocks nest, counted while skipping
+    ClosesBranch = 1 << 8,        // ENDIF: the same
 };
 
 class DirectiveTraits {

@@ -1,0 +1,345 @@
+; asm51_nested_if.a51 - IF blocks nest in ASM51: a skipped block skips
+; the blocks inside it, ELSEIF chains take the first true branch.
+	IF 1
+	 DB 1			; 01
+	 IF 0
+	  DB 0EEH
+	 ELSE
+	  DB 2			; 02
+	  IF 1
+	   DB 3			; 03
+	  ENDIF
+	 ENDIF
+	ELSE
+	 ; The inner ELSE of a skipped IF does not turn assembly back on.
+	 IF 0
+	  DB 0EEH
+	 ELSE
+	  DB 0EEH
+	 ENDIF
+	 DB 0EEH
+	ENDIF
+	IF 0
+	 IF 1
+	  DB 0EEH
+	 ELSEIF 1
+	  DB 0EEH
+	 ELSE
+	  DB 0EEH
+	 ENDIF
+	ELSEIF 1
+	 DB 4			; 04
+	ENDIF
+; Chains: the first true branch only, ELSE when none is.
+	IF 0
+	 DB 0EEH
+	ELSEIF 0
+	 DB 0EEH
+	ELSEIF 2 > 1
+	 DB 5			; 05
+	ELSEIF 1
+	 DB 0EEH
+	ELSE
+	 DB 0EEH
+	ENDIF
+	IF 0
+	ELSEIF 0
+	ELSE
+	 DB 6			; 06
+	ENDIF
+	IF 1
+	 DB 7			; 07
+	ELSEIF 1
+	 DB 0EEH
+	ENDIF
+; IFDEF and IFNDEF nest the same way.
+EARLY	EQU	1
+	IFDEF	EARLY
+	 IFNDEF	NOWHERE
+	  DB 8			; 08
+	 ENDIF
+	ENDIF
+; Inside macro expansions.
+PICK	MACRO	N
+	IF @N = 1
+	 DB 11H
+	ELSEIF @N = 2
+	 IF 0
+	  DB 0EEH
+	 ELSE
+	  DB 22H
+	 ENDIF
+	ELSE
+	 DB 33H
+	ENDIF
+	ENDM
+	PICK 1
+	PICK 2
+	PICK 3
+	IF 0
+	 PICK 1
+	ENDIF
+; 64 blocks deep, taken and then skipped at the innermost level.
+
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	DB 64			; 40
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 0
+	DB 0EEH
+	ELSE
+	DB 63			; 3f
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+LATER:	NOP			; 00
+	END

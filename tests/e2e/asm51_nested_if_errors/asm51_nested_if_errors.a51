@@ -1,0 +1,288 @@
+; asm51_nested_if_errors.a51 - what the nesting of ASM51 rejects.
+	ENDIF
+	ELSE
+	ELSEIF 1
+	IF 1
+	ELSE
+	ELSE
+	ELSEIF 1
+	ENDIF
+$IF 1
+	ENDIF
+	IF 1
+$ENDIF
+	ENDIF
+$ENDIF
+; 65 blocks: the innermost is reported and skipped whole, its ELSE too.
+
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	DB 0EEH
+	ELSE
+	DB 0EEH
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	DB 1			; 01
+; The same inside a skipped block.
+	IF 0
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	IF 1
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	ENDIF
+	DB 2			; 02
+; Left open at the end: each named by its line.
+	IF 1
+$IF 0
+	IF 1
+	END
