@@ -150,6 +150,7 @@ public:
     // One line as read (a '\n' at its end is optional); true when it was the
     // closing ENDM, and for every line after that.
     bool add(std::string_view line, MacroHost& host);
+    // Still false when the file ended first: the host reports the open block.
     bool closed() const { return closed_; }
     MacroBody take() { return std::move(body_); }
 

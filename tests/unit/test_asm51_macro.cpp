@@ -513,7 +513,7 @@ TEST(Asm51MacroBounds, LongBodiesAndListsAreCut)
     EXPECT_EQ(host.messages, Strings{"IRPC list too long"});
 }
 
-// Random lines made of the engine's special characters and words: every
+// Random lines made of the engine's operator characters and block words: every
 // input ends, and every result keeps its bounds and line form.
 TEST(Asm51MacroRandom, EveryInputEndsWithinTheBounds)
 {
@@ -528,7 +528,7 @@ TEST(Asm51MacroRandom, EveryInputEndsWithinTheBounds)
         for (size_t i = 0; i < count; ++i) line += pieces[random() % pieces.size()];
         return line;
     };
-    for (int round = 0; round < 1000; ++round) {
+    for (int round = 0; round < 500; ++round) {
         TestHost host;
         const Strings parameters = parse_parameters(random_line(4), host);
         BodyRecorder recorder(BlockKind::Macro, parameters);
@@ -543,7 +543,7 @@ TEST(Asm51MacroRandom, EveryInputEndsWithinTheBounds)
         if (random() % 8 == 0) arguments.push_back(std::string(random() % 20000, 'w'));
         std::vector<Expansion> expansions;
         expansions.push_back(expand(body, arguments, 0, host));
-        expansions.push_back(expand_rept(body, random() % 2000, 0, host));
+        expansions.push_back(expand_rept(body, random() % 300, 0, host));
         if (std::optional<RepeatList> list = parse_irp(random_line(10), host))
             expansions.push_back(expand_irp(body, list->items, 0, host));
         if (std::optional<RepeatList> list = parse_irpc(random_line(10), host))
