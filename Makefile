@@ -3,6 +3,8 @@ BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
+# WERROR=ON makes compiler warnings errors (CI sets it).
+WERROR ?= OFF
 
 # Under `make -jN` the sub-makes of `cmake --build` take their jobs from
 # make's own N slots (the `+` of the line hands the slots on); a -j of
@@ -17,7 +19,7 @@ TEST_JOBS = $$(n=$$(echo " $$MAKEFLAGS" | sed -n 's/.* -j\([0-9][0-9]*\).*/\1/p'
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DKORAL_WERROR=$(WERROR)
 	+cmake --build $(BUILD) $(BUILD_JOBS)
 
 # Assemble the bundled example: listing and HEX go to $(BUILD)/example/.
@@ -38,7 +40,7 @@ test: build
 
 # The whole suite once more under AddressSanitizer and UBSan.
 asan-test:
-	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DKORAL_SANITIZE=ON
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DKORAL_SANITIZE=ON -DKORAL_WERROR=$(WERROR)
 	+cmake --build $(BUILD)-asan $(BUILD_JOBS)
 	cd $(BUILD)-asan && ASAN_OPTIONS=abort_on_error=1:halt_on_error=1:detect_leaks=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(TEST_JOBS)
@@ -46,7 +48,7 @@ asan-test:
 # The in-process fuzzer (clang, libFuzzer) for FUZZ_SECONDS, seeded with the
 # test fixtures and the examples; see fuzz/README.md.
 fuzz:
-	CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORAL_FUZZ=ON -DKORAL_TESTS=OFF
+	CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORAL_FUZZ=ON -DKORAL_TESTS=OFF -DKORAL_WERROR=$(WERROR)
 	+cmake --build $(BUILD)-fuzz $(BUILD_JOBS) --target koral_fuzz
 	bash fuzz/run.sh $(BUILD)-fuzz/fuzz/koral_fuzz $(FUZZ_SECONDS)
 

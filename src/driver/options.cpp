@@ -257,8 +257,14 @@ void print_help()
     out.put('\n');
     out.write("<long options>\n");
     for (const LongOption& option : LONG_OPTIONS) {
-        std::string head = "--" + std::string(option.name);
-        if (!option.value_name.empty()) head += "=" + std::string(option.value_name);
+        // Built by appending: GCC 12 sees a false overlap (-Wrestrict) in
+        // "--" + std::string(...) once inlined.
+        std::string head("--");
+        head.append(option.name);
+        if (!option.value_name.empty()) {
+            head.push_back('=');
+            head.append(option.value_name);
+        }
         out.print("%-28s %.*s\n", head.c_str(), int(option.help.size()), option.help.data());
     }
     out.flush();

@@ -251,16 +251,20 @@ namespace {
     return _mm256_testz_si256(seen, seen) != 0;
 }
 
-bool has_avx2()
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
 #endif
 
-void mark_feeds(const char* data, uint64_t* feeds, size_t words)
+void mark_feeds_plain(const char* data, uint64_t* feeds, size_t words)
 {
+    for (size_t i = 0; i < words; ++i) {
+        uint64_t bits = 0;
+        for (size_t b = 0; b < 64; ++b) bits |= uint64_t{data[i * 64 + b] == '\n'} << b;
+        feeds[i] = bits;
+    }
+}
+
 #if defined(__SSE2__)
+void mark_feeds_sse2(const char* data, uint64_t* feeds, size_t words)
+{
     const __m128i line_feed = _mm_set1_epi8('\n');
     for (size_t i = 0; i < words; ++i) {
         const char* block = data + i * 64;
@@ -273,27 +277,77 @@ void mark_feeds(const char* data, uint64_t* feeds, size_t words)
         }
         feeds[i] = bits;
     }
-#else
-    for (size_t i = 0; i < words; ++i) {
-        uint64_t bits = 0;
-        for (size_t b = 0; b < 64; ++b) bits |= uint64_t{data[i * 64 + b] == '\n'} << b;
-        feeds[i] = bits;
-    }
+}
 #endif
+
+ScanPath fastest_scan_path()
+{
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2")) return ScanPath::Avx2;
+#endif
+#if defined(__SSE2__)
+    return ScanPath::Sse2;
+#else
+    return ScanPath::Plain;
+#endif
+}
+
+// What the processor offers does not change during a run, nor between the
+// runs of a process: chosen once, like the processor's feature bits.
+ScanPath& chosen_scan_path()
+{
+    static ScanPath path = fastest_scan_path();
+    return path;
 }
 
 }  // namespace
 
+bool scan_path_runs(ScanPath path)
+{
+    switch (path) {
+    case ScanPath::Plain:
+        return true;
+    case ScanPath::Sse2:
+#if defined(__SSE2__)
+        return true;
+#else
+        return false;
+#endif
+    case ScanPath::Avx2:
+        return fastest_scan_path() == ScanPath::Avx2;
+    }
+    return false;
+}
+
+ScanPath scan_path()
+{
+    return chosen_scan_path();
+}
+
+bool set_scan_path(ScanPath path)
+{
+    if (!scan_path_runs(path)) return false;
+    chosen_scan_path() = path;
+    return true;
+}
+
 void SourceFile::mark_line_feeds()
 {
     feed_words_ = (end_ + 63) / 64;
-    mark_feeds(buffer_.get(), line_feeds_.get(), feed_words_);
+#if defined(__SSE2__)
+    // The AVX2 path marks here too once a block is clean: SSE2 is there.
+    if (chosen_scan_path() != ScanPath::Plain) {
+        mark_feeds_sse2(buffer_.get(), line_feeds_.get(), feed_words_);
+        return;
+    }
+#endif
+    mark_feeds_plain(buffer_.get(), line_feeds_.get(), feed_words_);
 }
 
 bool SourceFile::mark_if_clean()
 {
 #if defined(__x86_64__)
-    if (has_avx2()) {
+    if (chosen_scan_path() == ScanPath::Avx2) {
         feed_words_ = (end_ + 63) / 64;
         return mark_clean_avx2(buffer_.get(), end_, line_feeds_.get(), feed_words_);
     }

@@ -19,6 +19,16 @@ using MemorySources = std::map<std::string, std::string, std::less<>>;
 constexpr size_t SOURCE_LINE_MAX = 16384;
 constexpr size_t SOURCE_READ_BLOCK = 1 << 18;  // bytes asked of each read
 
+// How a block's line feeds are found: a byte at a time, or 16 or 32 bytes
+// at a time where the processor has SSE2 or AVX2. All give the same lines;
+// the reader takes the fastest the processor runs.
+enum class ScanPath : uint8_t { Plain, Sse2, Avx2 };
+bool scan_path_runs(ScanPath path);
+ScanPath scan_path();
+// For tests that read through each path: false, with nothing changed,
+// when the processor cannot run it.
+bool set_scan_path(ScanPath path);
+
 class SourceFile {
 public:
     SourceFile() = default;

@@ -34,7 +34,20 @@ private:
 struct ReadLine {
     std::string text;
     bool cut = false;
+    bool operator==(const ReadLine&) const = default;
 };
+
+constexpr ScanPath SCAN_PATHS[] = {ScanPath::Plain, ScanPath::Sse2, ScanPath::Avx2};
+
+const char* path_name(ScanPath path)
+{
+    switch (path) {
+    case ScanPath::Plain: return "plain";
+    case ScanPath::Sse2: return "SSE2";
+    case ScanPath::Avx2: return "AVX2";
+    }
+    return "?";
+}
 
 // Every line through the reader's view interface, as the line loop reads.
 std::vector<ReadLine> read_all(SourceFile& file)
@@ -46,12 +59,43 @@ std::vector<ReadLine> read_all(SourceFile& file)
     return lines;
 }
 
+// The lines of contents, read once through each way of finding line feeds
+// that the processor runs; every way must give the same lines.
 std::vector<ReadLine> read_file(const std::string& contents)
 {
     TempFile temp(contents);
-    SourceFile file;
-    EXPECT_TRUE(file.open(temp.path()));
-    return read_all(file);
+    const ScanPath fastest = scan_path();
+    std::vector<ReadLine> first;
+    bool have_first = false;
+    for (const ScanPath path : SCAN_PATHS) {
+        if (!set_scan_path(path)) continue;
+        SourceFile file;
+        EXPECT_TRUE(file.open(temp.path()));
+        std::vector<ReadLine> lines = read_all(file);
+        if (!have_first) {
+            first = std::move(lines);
+            have_first = true;
+        } else {
+            EXPECT_TRUE(lines == first) << path_name(path) << " reads other lines";
+        }
+    }
+    set_scan_path(fastest);
+    return first;
+}
+
+TEST(SourceFile, ScanPathsTheProcessorRuns)
+{
+    EXPECT_TRUE(scan_path_runs(ScanPath::Plain));
+    // The reader starts on the fastest path there is.
+    for (const ScanPath path : SCAN_PATHS) {
+        if (scan_path_runs(path)) {
+            EXPECT_GE(static_cast<int>(scan_path()), static_cast<int>(path));
+        }
+    }
+    const ScanPath fastest = scan_path();
+    EXPECT_TRUE(set_scan_path(ScanPath::Plain));
+    EXPECT_EQ(scan_path(), ScanPath::Plain);
+    EXPECT_TRUE(set_scan_path(fastest));
 }
 
 TEST(SourceFile, LinesOfEveryLengthUpToTheLimit)
@@ -129,6 +173,22 @@ TEST(SourceFile, DropsCrAndNulEndsAtTheMark)
     ASSERT_EQ(lines.size(), (SOURCE_READ_BLOCK - 4) / 2 + 2);
     EXPECT_EQ(lines[lines.size() - 2].text, "ab\n");
     EXPECT_EQ(lines.back().text, "rest\n");
+}
+
+// A CR LF and the end mark right behind it, wherever the read block ends
+// among them: the last line is the NOP, and nothing of the mark shows.
+TEST(SourceFile, EndMarkAfterCrLfAtTheBlockEnd)
+{
+    const std::string tail = "\tNOP\r\n\x1A";
+    for (size_t at = SOURCE_READ_BLOCK - 8; at <= SOURCE_READ_BLOCK + 1; ++at) {
+        std::string contents;
+        while (contents.size() + 2 <= at - tail.size()) contents += "x\n";
+        if (contents.size() < at - tail.size()) contents += "\n";
+        contents += tail + "\tDB 1\n";
+        const std::vector<ReadLine> lines = read_file(contents);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().text, "\tNOP\n") << "mark at " << at;
+    }
 }
 
 // The lines a plain reading gives: CR and NUL dropped, nothing from an end
