@@ -86,6 +86,16 @@ void reset_conditional()
     conditional() = {};
 }
 
+ConditionalState conditional_snapshot()
+{
+    return conditional();
+}
+
+void restore_conditional(const ConditionalState& state)
+{
+    conditional() = state;
+}
+
 int open_conditional_depth()
 {
     return conditional().if_depth;

@@ -13,4 +13,9 @@ struct ConditionalState {
 // not make pass 2 skip the source from its first line.
 void reset_conditional();
 
+// The conditional blocks as they stand, to be put back: an expansion that
+// EXITM ends inside an IF of its body leaves that IF behind.
+ConditionalState conditional_snapshot();
+void restore_conditional(const ConditionalState& state);
+
 }  // namespace koral

@@ -35,6 +35,9 @@ struct SyntaxRules {
     // An indented name is a label when a colon or a label-defining
     // directive (EQU, DATA, MACRO ...) follows it.
     bool labels_in_any_column = false;
+    // NUL tests whether the rest of its operand is empty (IF NUL X, where a
+    // macro argument X may be left out).
+    bool nul_operator = false;
 };
 
 // Which set of directive words a language reserves.
@@ -43,6 +46,11 @@ enum class DirectiveFamily : uint8_t { Koral, Asm51 };
 // Which precedence of the binary operators a language uses (the
 // evaluator's operator table has a column for each).
 enum class OperatorTable : uint8_t { Koral, Intel };
+
+// Which macro language a language speaks: koral's @name parameters, or
+// the standard macros of Intel's assemblers (whole-word parameters, LOCAL,
+// EXITM, REPT, IRP and IRPC), made by the engine of macro/asm51_macro.h.
+enum class MacroLanguage : uint8_t { Koral, Standard };
 
 // Everything else that differs, read where it acts.
 struct DialectRules {
@@ -62,6 +70,11 @@ struct DialectRules {
     bool end_stops_file;
     // A run with errors whose source looks like ASM51 code says so.
     bool suggests_asm51;
+    MacroLanguage macro_language;
+    // The symbol table, the macro store and the number of macros grow as a
+    // program needs, bounded only by the run's memory bounds; otherwise
+    // they have the fixed sizes of koral's own language.
+    bool growing_tables;
 };
 
 // The run's language, and its syntax rules (kept apart: the readers ask for

@@ -16,6 +16,7 @@ inline constexpr SyntaxRules ASM51_SYNTAX{
     .register_aliases = true,
     .numbers_as_bits = true,
     .labels_in_any_column = true,
+    .nul_operator = true,
 };
 
 inline constexpr DialectRules ASM51_RULES{
@@ -29,6 +30,8 @@ inline constexpr DialectRules ASM51_RULES{
     .c_comments = true,
     .end_stops_file = true,
     .suggests_asm51 = false,
+    .macro_language = MacroLanguage::Standard,
+    .growing_tables = true,
 };
 
 }  // namespace koral

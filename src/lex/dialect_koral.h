@@ -19,6 +19,8 @@ inline constexpr DialectRules KORAL_RULES{
     .c_comments = false,
     .end_stops_file = false,
     .suggests_asm51 = true,
+    .macro_language = MacroLanguage::Koral,
+    .growing_tables = false,
 };
 
 }  // namespace koral
