@@ -196,6 +196,16 @@ Expansion expand_rept(const MacroBody& body, uint32_t count, uint32_t local_numb
 Expansion expand_irp(const MacroBody& body, const std::vector<std::string>& items,
                      uint32_t local_number, MacroHost& host);
 
+// The same into out, whose lines and their text are written over: a host
+// that keeps an Expansion per nesting level allocates little once its
+// first expansions are made.
+void expand(const MacroBody& body, const std::vector<std::string>& arguments,
+            uint32_t local_number, MacroHost& host, Expansion& out);
+void expand_rept(const MacroBody& body, uint32_t count, uint32_t local_number, MacroHost& host,
+                 Expansion& out);
+void expand_irp(const MacroBody& body, const std::vector<std::string>& items,
+                uint32_t local_number, MacroHost& host, Expansion& out);
+
 // The name a LOCAL label takes: ??0000 for 0.
 std::string local_name(uint32_t number);
 

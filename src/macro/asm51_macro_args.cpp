@@ -1,5 +1,6 @@
 // Argument lists of ASM51 macro calls and the lists of IRP and IRPC: the
 // operators < > ! and %, quoted text and the blanks around arguments.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,13 @@ struct Argument {
 Argument read_argument(std::string_view list, size_t at, MacroHost& host)
 {
     at = skip_blanks(list, at);
+    // Most arguments are plain text up to a ',' or ';': taken at once.
+    for (size_t end = at;; ++end) {
+        const char c = end < list.size() ? list[end] : ',';
+        if (c == ',' || c == ';')
+            return {std::string(trim_end(list.substr(at, end - at))), std::min(end, list.size())};
+        if (is_quote(c) || c == '!' || c == '<' || c == '>' || c == '%') break;
+    }
     const bool evaluated = at < list.size() && list[at] == '%';
     if (evaluated) ++at;
 
@@ -135,6 +143,7 @@ std::vector<std::string> parse_arguments(std::string_view text, MacroHost& host)
     text = without_newline(text);
     std::vector<std::string> arguments;
     if (nothing_after(text, 0)) return arguments;
+    arguments.reserve(4);
     for (size_t at = 0;;) {
         Argument argument = read_argument(text, at, host);
         arguments.push_back(std::move(argument.text));

@@ -2,6 +2,7 @@
 // files (not for other subsystems: they include asm51_macro.h).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -31,9 +32,19 @@ constexpr bool is_name_start(char c)
     return is_letter(c) || c == '_' || c == '?';
 }
 
+// One table lookup: names are scanned a character at a time.
+inline constexpr std::array<bool, 256> NAME_CHARS = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        t[static_cast<size_t>(c)] = is_name_start(ch) || is_digit(ch) || ch == '$';
+    }
+    return t;
+}();
+
 constexpr bool is_name_char(char c)
 {
-    return is_name_start(c) || is_digit(c) || c == '$';
+    return NAME_CHARS[static_cast<unsigned char>(c)];
 }
 
 constexpr bool is_quote(char c)

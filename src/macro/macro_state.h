@@ -72,9 +72,14 @@ struct StandardMacro {
 // (a fixed array, as koral's), so that the line an outer statement is read
 // from never moves.
 struct StandardFrame {
-    std::vector<asm51::ExpansionLine> lines;
-    std::vector<BodyOrigin> origins;
-    std::string line;  // the body line the tokenizer reads
+    // The lines are read in place: a nested expansion uses the next frame.
+    // Made over the last expansion at this level, so that its room is
+    // used again.
+    asm51::Expansion expansion;
+    // Where the lines were written: a stored macro's origins, or those of
+    // a repeat block, kept here.
+    const std::vector<BodyOrigin>* origins = nullptr;
+    std::vector<BodyOrigin> block_origins;
     bool abandoned = false;
     bool exited = false;  // by EXITM
     OpenBlock block;
@@ -83,7 +88,9 @@ struct StandardFrame {
 struct StandardMacros {
     // Every macro, in the order defined; the store grows as they come,
     // bounded by MAX_STANDARD_MACRO_STORE.
-    std::vector<StandardMacro> macros;
+    // Each at a stable address: an expansion reads its macro's origins
+    // while a definition inside it may add another macro.
+    std::vector<std::unique_ptr<StandardMacro>> macros;
     std::unique_ptr<std::unordered_map<const Symbol*, uint32_t>> by_symbol;
     size_t stored_bytes = 0;
     OpenBlock source_block;

@@ -13,6 +13,7 @@
 // invocation: its row shows the first statement of the expansion.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,10 +75,12 @@ public:
 };
 
 // The operand text of the statement being read: the rest of its line.
+// The line ends at its line feed or a NUL, as the tokenizer reads it (a
+// source line stands in a larger buffer: its NUL may be far away).
 std::string_view rest_of_line()
 {
-    const std::string_view rest = unread_text();
-    return rest.substr(0, rest.find('\n'));
+    const char* rest = unread_text();
+    return std::string_view(rest, static_cast<size_t>(strchrnul(rest, '\n') - rest));
 }
 
 // The block being recorded at the level being assembled.
@@ -136,7 +139,7 @@ void store_macro(Symbol* symbol, asm51::MacroBody body, std::vector<BodyOrigin> 
     }
     if (!state.by_symbol) state.by_symbol = std::make_unique<std::unordered_map<const Symbol*, uint32_t>>();
     (*state.by_symbol)[symbol] = static_cast<uint32_t>(state.macros.size());
-    state.macros.push_back({symbol, std::move(body), std::move(origins)});
+    state.macros.push_back(std::make_unique<StandardMacro>(StandardMacro{symbol, std::move(body), std::move(origins)}));
 }
 
 const StandardMacro* stored_macro(const Symbol* symbol)
@@ -144,12 +147,21 @@ const StandardMacro* stored_macro(const Symbol* symbol)
     const StandardMacros& state = standard();
     if (!state.by_symbol) return nullptr;
     const auto found = state.by_symbol->find(symbol);
-    return found == state.by_symbol->end() ? nullptr : &state.macros[found->second];
+    return found == state.by_symbol->end() ? nullptr : state.macros[found->second].get();
 }
 
-void run_expansion(asm51::Expansion expansion, std::vector<BodyOrigin> origins,
+// origins: where the lines were written, when they belong to a stored
+// macro; block_origins: those of a repeat block.
+void run_expansion(const std::vector<BodyOrigin>* origins, std::vector<BodyOrigin> block_origins,
                    std::string_view name, unsigned column, int pass, uint32_t line_number,
                    std::string_view text);
+
+// The frame the next expansion is made in (expansion_refused has made sure
+// there is one).
+asm51::Expansion& next_expansion()
+{
+    return standard().frames[static_cast<size_t>(macros().depth)].expansion;
+}
 
 // The ENDM of a block came: a definition is stored, a repeat block
 // expanded in place. text is the ENDM line as the listing shows it.
@@ -168,14 +180,14 @@ void close_block(OpenBlock& block, int pass, uint32_t line_number, std::string_v
     if (expansion_refused(line_number, text)) return;
     Host host;
     const uint32_t first_local = standard().local_number;
-    asm51::Expansion expansion =
-        body.kind == asm51::BlockKind::Rept
-            ? asm51::expand_rept(body, block.count, first_local, host)
-            : asm51::expand_irp(body, block.items, first_local, host);
+    asm51::Expansion& expansion = next_expansion();
+    if (body.kind == asm51::BlockKind::Rept)
+        asm51::expand_rept(body, block.count, first_local, host, expansion);
+    else
+        asm51::expand_irp(body, block.items, first_local, host, expansion);
     standard().local_number += expansion.locals_used;
     const std::string name = std::move(block.name);
-    run_expansion(std::move(expansion), std::move(origins), name, block.column, pass, line_number,
-                  text);
+    run_expansion(nullptr, std::move(origins), name, block.column, pass, line_number, text);
 }
 
 // One line for the block open at this level; origin is where it was written.
@@ -200,7 +212,7 @@ BodyOrigin no_origin()
 
 BodyOrigin origin_of(const StandardFrame& frame, uint32_t body_line)
 {
-    return body_line < frame.origins.size() ? frame.origins[body_line] : no_origin();
+    return body_line < frame.origins->size() ? (*frame.origins)[body_line] : no_origin();
 }
 
 void note_origin(BodyOrigin origin)
@@ -213,21 +225,19 @@ void note_origin(BodyOrigin origin)
 // later ones as "+", and an empty statement meets the end of the text
 // (unless EXITM ended it). A block that opens on one of its lines is
 // recorded from the lines after it.
-void run_expansion(asm51::Expansion expansion, std::vector<BodyOrigin> origins,
+void run_expansion(const std::vector<BodyOrigin>* origins, std::vector<BodyOrigin> block_origins,
                    std::string_view name, unsigned column, int pass, uint32_t line_number,
                    std::string_view text)
 {
-    count_expansion_text(std::max(expansion.text_read, [&expansion] {
-        size_t made = 0;
-        for (const asm51::ExpansionLine& line : expansion.lines) made += line.text.size();
-        return made;
-    }()));
     StandardFrame& frame = standard().frames[static_cast<size_t>(macros().depth)];
-    frame.lines = std::move(expansion.lines);
-    frame.origins = std::move(origins);
+    const std::vector<asm51::ExpansionLine>& lines = frame.expansion.lines;
+    size_t made = 0;
+    for (const asm51::ExpansionLine& line : lines) made += line.text.size();
+    count_expansion_text(std::max(frame.expansion.text_read, made));
+    frame.block_origins = std::move(block_origins);
+    frame.origins = origins != nullptr ? origins : &frame.block_origins;
     frame.abandoned = false;
     frame.exited = false;
-    frame.block = OpenBlock{};
 
     // The invoking statement is read from the line loop's text or from the
     // outer expansion's line; it gets the tokenizer back when this ends.
@@ -238,15 +248,15 @@ void run_expansion(asm51::Expansion expansion, std::vector<BodyOrigin> origins,
     enter_expansion(name, column);
 
     std::string_view listing_text = text;
-    for (size_t i = 0; !frame.abandoned && i < frame.lines.size(); ++i) {
+    for (size_t i = 0; !frame.abandoned && i < lines.size(); ++i) {
         if (!count_expansion_statement(line_number, listing_text)) break;
-        const BodyOrigin origin = origin_of(frame, frame.lines[i].body_line);
+        const BodyOrigin origin = origin_of(frame, lines[i].body_line);
         note_origin(origin);
-        frame.line = frame.lines[i].text;
+        const std::string& line = lines[i].text;
         if (frame.block.recorder) {
-            record_line(frame.block, frame.line, origin, pass, line_number, listing_text);
+            record_line(frame.block, line, origin, pass, line_number, listing_text);
         } else {
-            set_text(frame.line.c_str());
+            set_text(line.c_str());
             macros().line_processor(pass, line_number, listing_text);
         }
         listing_text = LATER_STATEMENT_TEXT;
@@ -254,12 +264,12 @@ void run_expansion(asm51::Expansion expansion, std::vector<BodyOrigin> origins,
     if (!frame.abandoned && count_expansion_statement(line_number, listing_text)) {
         note_origin(no_origin());
         if (frame.block.recorder) report_error("no ENDM for the block in the expansion");
-        frame.line.clear();
-        set_text(frame.line.c_str());
+        set_text("");
         macros().line_processor(pass, line_number, listing_text);
     }
     if (frame.exited) restore_conditional(conditional);
-    frame.block = OpenBlock{};
+    // A block left open (reported above, or cut short by EXITM) ends here.
+    if (frame.block.recorder) frame.block = OpenBlock{};
 
     leave_expansion();
     --macros().depth;
@@ -324,7 +334,10 @@ void standard_expand(const Symbol* macro, const Statement& statement)
     const uint32_t line_number = statement.line_number;
     const unsigned column = word_column();
     mark_position();
-    if (is_directive_with(symbol_lookup(readword()), DirectiveTrait::OpensMacroBody)) {
+    const std::string_view next = readword();
+    // Only a name can be MACRO; a call's first argument rarely is one.
+    if (!next.empty() && is_letter(static_cast<unsigned char>(next[0])) &&
+        is_directive_with(symbol_lookup(next), DirectiveTrait::OpensMacroBody)) {
         // A definition line of a name that is a macro already: pass 2
         // meets every definition this way. Its body is read past (listed).
         Host host;
@@ -342,14 +355,14 @@ void standard_expand(const Symbol* macro, const Statement& statement)
     skip_line();
     if (expansion_refused(line_number, statement.text)) return;
     const StandardMacro* stored = stored_macro(macro);
-    asm51::Expansion expansion;
-    std::vector<BodyOrigin> origins;
+    asm51::Expansion& expansion = next_expansion();
     if (stored != nullptr) {
-        expansion = asm51::expand(stored->body, arguments, standard().local_number, host);
+        asm51::expand(stored->body, arguments, standard().local_number, host, expansion);
         standard().local_number += expansion.locals_used;
-        origins = stored->origins;
+    } else {
+        expansion = asm51::Expansion{};
     }
-    run_expansion(std::move(expansion), std::move(origins), macro->name, column, pass, line_number,
+    run_expansion(stored ? &stored->origins : nullptr, {}, macro->name, column, pass, line_number,
                   statement.text);
 }
 
@@ -368,7 +381,7 @@ void standard_dump()
 {
     OutStream& out = console();
     for (size_t i = 0; i < standard().macros.size(); ++i) {
-        const StandardMacro& macro = standard().macros[i];
+        const StandardMacro& macro = *standard().macros[i];
         out.print("Macro %zu %s\n", i, macro.symbol ? macro.symbol->name.c_str() : "");
         for (const std::string& name : macro.body.parameters) {
             out.write("{");
