@@ -128,7 +128,8 @@ LabelStep handle_label(std::string_view word, Symbol* symbol, bool column1, int 
     }
     bool is_label = column1;
     if constexpr (S.labels_in_any_column) {
-        if (!is_label && is_name_start(word)) is_label = indented_name_is_label();
+        const bool name = is_name_start(word) || (S.question_mark_names && word[0] == '?');
+        if (!is_label && name) is_label = indented_name_is_label();
     }
     if (is_label) {
         Symbol* label = symbol_insert(word, SymbolType::Label, location);

@@ -1,6 +1,7 @@
 #include "lex/dialect.h"
 
 #include "lex/lex_state.h"
+#include "lex/tokenizer.h"
 
 namespace koral {
 
@@ -18,6 +19,7 @@ void set_dialect_rules(const DialectRules& rules)
 {
     lex_state().rules = &rules;
     lex_state().syntax = &rules.syntax;
+    tokenizer_detail::tok.question_mark_names = rules.syntax.question_mark_names;
 }
 
 }  // namespace koral

@@ -38,6 +38,9 @@ struct SyntaxRules {
     // NUL tests whether the rest of its operand is empty (IF NUL X, where a
     // macro argument X may be left out).
     bool nul_operator = false;
+    // A name may begin with '?' and go on with it: the labels LOCAL makes
+    // in macro expansions are ??0000, ??0001, ...
+    bool question_mark_names = false;
 };
 
 // Which set of directive words a language reserves.

@@ -17,6 +17,7 @@ inline constexpr SyntaxRules ASM51_SYNTAX{
     .numbers_as_bits = true,
     .labels_in_any_column = true,
     .nul_operator = true,
+    .question_mark_names = true,
 };
 
 inline constexpr DialectRules ASM51_RULES{

@@ -434,6 +434,9 @@ template <const SyntaxRules& S>
     }
     int first = static_cast<unsigned char>(word[0]);
     if (is_letter(first) || first == '_') return name_term(word);
+    if constexpr (S.question_mark_names) {
+        if (first == '?') return name_term(word);
+    }
     if (first == '$') return evaluator().location ? evaluator().location() : uint16_t{0};
     if constexpr (S.quoted_strings) {
         if (first == '\'' || first == '"') return quoted_value(word);

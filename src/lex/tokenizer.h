@@ -80,6 +80,7 @@ struct TokenizerState {
     bool last_advanced = false;  // whether the character delivered last moved pos
     size_t mark = 0;
     size_t word_start = 0;
+    bool question_mark_names = false;  // SyntaxRules::question_mark_names
 };
 
 inline TokenizerState tok;
@@ -235,8 +236,12 @@ bool is_two_char_operator(int first, int second);
     ++p;
     if (is_word_char(c)) {
         while (is_word_char(*p)) ++p;
-    } else if (is_punctuation(c) && is_two_char_operator(c, *p)) {
-        ++p;
+    } else if (is_punctuation(c)) {
+        if (c == '?' && tok.question_mark_names) {
+            while (is_word_char(*p) || *p == '?') ++p;
+        } else if (is_two_char_operator(c, *p)) {
+            ++p;
+        }
     }
     const auto length = static_cast<size_t>(p - start);
     while (is_inline_blank(*p)) ++p;

@@ -105,6 +105,8 @@ std::vector<std::string> parse_locals(std::string_view text, MacroHost& host);
 // argument that begins with '%' is the decimal value of the expression
 // that follows (through MacroHost::evaluate).
 std::vector<std::string> parse_arguments(std::string_view text, MacroHost& host);
+// The same into arguments, whose room is used again.
+void parse_arguments(std::string_view text, MacroHost& host, std::vector<std::string>& arguments);
 
 // The parameter and the items of an IRP or IRPC line, from its operands.
 struct RepeatList {

@@ -138,18 +138,23 @@ std::optional<std::string> read_repeat_parameter(std::string_view& operands,
 
 }  // namespace
 
-std::vector<std::string> parse_arguments(std::string_view text, MacroHost& host)
+void parse_arguments(std::string_view text, MacroHost& host, std::vector<std::string>& arguments)
 {
     text = without_newline(text);
-    std::vector<std::string> arguments;
-    if (nothing_after(text, 0)) return arguments;
-    arguments.reserve(4);
+    arguments.clear();
+    if (nothing_after(text, 0)) return;
     for (size_t at = 0;;) {
         Argument argument = read_argument(text, at, host);
         arguments.push_back(std::move(argument.text));
         if (argument.end == text.size() || text[argument.end] != ',') break;
         at = argument.end + 1;
     }
+}
+
+std::vector<std::string> parse_arguments(std::string_view text, MacroHost& host)
+{
+    std::vector<std::string> arguments;
+    parse_arguments(text, host, arguments);
     return arguments;
 }
 

@@ -200,7 +200,9 @@ public:
 private:
     bool add_line(const BodyLine& line, const Replacements& replacements)
     {
-        const std::string_view raw = without_newline(line.text);
+        // A recorded line ends with its one line feed.
+        const std::string_view raw = std::string_view(line.text).substr(
+            0, line.text.empty() || line.text.back() != '\n' ? line.text.size() : line.text.size() - 1);
         // Both counts include the line feed.
         const bool read_fits = raw.size() + 1 <= MAX_EXPANSION_TEXT - result_.text_read;
         const size_t room = MAX_EXPANSION_TEXT - made_;

@@ -96,6 +96,7 @@ struct StandardMacros {
     OpenBlock source_block;
     std::array<StandardFrame, MAX_EXPANSION_DEPTH> frames;
     uint32_t local_number = 0;  // the next LOCAL name's, counted per pass
+    std::vector<std::string> arguments;  // of the call being expanded
     int pass = 0;
 };
 

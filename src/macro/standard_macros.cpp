@@ -351,7 +351,8 @@ void standard_expand(const Symbol* macro, const Statement& statement)
     }
     reset_to_mark();
     Host host;
-    const std::vector<std::string> arguments = asm51::parse_arguments(rest_of_line(), host);
+    std::vector<std::string>& arguments = standard().arguments;
+    asm51::parse_arguments(rest_of_line(), host, arguments);
     skip_line();
     if (expansion_refused(line_number, statement.text)) return;
     const StandardMacro* stored = stored_macro(macro);
