@@ -59,7 +59,6 @@ struct OpenBlock {
     std::vector<std::string> items;  // IRP, IRPC: one copy per item
     std::vector<BodyOrigin> origins;  // of each line given to the recorder
     std::string name;                // for the notes of --diagnostics=gnu
-    unsigned column = 1;
 };
 
 struct StandardMacro {

@@ -91,14 +91,13 @@ OpenBlock& block_here()
 }
 
 OpenBlock& open_block(asm51::BlockKind kind, std::vector<std::string> parameters, BlockUse use,
-                      std::string name, unsigned column)
+                      std::string name)
 {
     OpenBlock& block = block_here();
     block = OpenBlock{};
     block.recorder.emplace(kind, std::move(parameters));
     block.use = use;
     block.name = std::move(name);
-    block.column = column;
     if (macros().depth == 0) macros().recording = true;
     return block;
 }
@@ -164,8 +163,11 @@ asm51::Expansion& next_expansion()
 }
 
 // The ENDM of a block came: a definition is stored, a repeat block
-// expanded in place. text is the ENDM line as the listing shows it.
-void close_block(OpenBlock& block, int pass, uint32_t line_number, std::string_view text)
+// expanded in place, as if called from the ENDM line (line, whose
+// statement's column the notes of --diagnostics=gnu give). text is that
+// line as the listing shows it.
+void close_block(OpenBlock& block, std::string_view line, int pass, uint32_t line_number,
+                 std::string_view text)
 {
     if (macros().depth == 0) macros().recording = false;
     asm51::MacroBody body = block.recorder->take();
@@ -187,7 +189,10 @@ void close_block(OpenBlock& block, int pass, uint32_t line_number, std::string_v
         asm51::expand_irp(body, block.items, first_local, host, expansion);
     standard().local_number += expansion.locals_used;
     const std::string name = std::move(block.name);
-    run_expansion(nullptr, std::move(origins), name, block.column, pass, line_number, text);
+    const size_t column = line.find_first_not_of(" \t");
+    run_expansion(nullptr, std::move(origins), name,
+                  column == std::string_view::npos ? 1U : static_cast<unsigned>(column + 1), pass,
+                  line_number, text);
 }
 
 // One line for the block open at this level; origin is where it was written.
@@ -197,7 +202,7 @@ void record_line(OpenBlock& block, std::string_view line, BodyOrigin origin, int
     block.origins.push_back(origin);
     Host host;
     if (block.recorder->add(line, host)) {
-        close_block(block, pass, line_number, text);
+        close_block(block, line, pass, line_number, text);
         return;
     }
     // Pass 1 lists nothing, but a message made here must mark this line's
@@ -306,7 +311,6 @@ void standard_abandon_all()
 // NAME MACRO p1, p2: the label is the name.
 void standard_define(Statement& statement)
 {
-    const unsigned column = word_column();
     Host host;
     std::vector<std::string> parameters = asm51::parse_parameters(rest_of_line(), host);
     skip_line();
@@ -324,7 +328,7 @@ void standard_define(Statement& statement)
         use = BlockUse::Define;
     }
     OpenBlock& block = open_block(asm51::BlockKind::Macro, std::move(parameters), use,
-                                  label ? label->name : std::string(), column);
+                                  label ? label->name : std::string());
     block.macro = use == BlockUse::Define ? label : nullptr;
 }
 
@@ -344,8 +348,7 @@ void standard_expand(const Symbol* macro, const Statement& statement)
         std::vector<std::string> parameters = asm51::parse_parameters(rest_of_line(), host);
         skip_line();
         if (pass == 1) report_error("macro name redefined");
-        open_block(asm51::BlockKind::Macro, std::move(parameters), BlockUse::ReadPast, macro->name,
-                   column);
+        open_block(asm51::BlockKind::Macro, std::move(parameters), BlockUse::ReadPast, macro->name);
         list_line(location_counter(), 0, line_number, statement.text);
         return;
     }
@@ -402,12 +405,11 @@ void standard_dump()
 // REPT n: n copies of the body.
 uint16_t directive_rept(Statement&)
 {
-    const unsigned column = word_column();
     const ExpressionValue count = evaluate_expression();
     skip_line();
     // A count not known yet (a name defined further down) makes no copies
     // in pass 1; pass 2 reports the name.
-    OpenBlock& block = open_block(asm51::BlockKind::Rept, {}, BlockUse::Expand, "REPT", column);
+    OpenBlock& block = open_block(asm51::BlockKind::Rept, {}, BlockUse::Expand, "REPT");
     block.count = count.used_undefined ? 0 : count.value;
     return 0;
 }
@@ -416,18 +418,17 @@ namespace {
 
 uint16_t open_repeat_list(asm51::BlockKind kind, std::string_view word)
 {
-    const unsigned column = word_column();
     Host host;
     const std::optional<asm51::RepeatList> list = kind == asm51::BlockKind::Irp
                                                       ? asm51::parse_irp(rest_of_line(), host)
                                                       : asm51::parse_irpc(rest_of_line(), host);
     skip_line();
     if (!list) {
-        open_block(kind, {}, BlockUse::ReadPast, std::string(word), column);
+        open_block(kind, {}, BlockUse::ReadPast, std::string(word));
         return 0;
     }
     OpenBlock& block =
-        open_block(kind, {list->parameter}, BlockUse::Expand, std::string(word), column);
+        open_block(kind, {list->parameter}, BlockUse::Expand, std::string(word));
     block.items = list->items;
     return 0;
 }
