@@ -274,9 +274,14 @@ void symbol_insert_keyword(std::string_view name, SymbolType type, uint16_t valu
     // come to light when the first is removed. The lower-case spelling,
     // which sources use most after the upper-case one, is indexed as well,
     // so that it is found without folding.
+    // Only for the name's first live record: the spelling must find what
+    // the folded name finds.
     if (record == nullptr || lower == name) return;
     const int slot = fixed_slot_of(record);
-    if (slot >= 0) table().index.find_or_add<false>(lower).push_back(static_cast<uint32_t>(slot));
+    const SlotList* folded = table().index.find_keyed_as_stored<true>(name);
+    if (slot < 0 || folded == nullptr || folded->front() != static_cast<uint32_t>(slot)) return;
+    SlotList& spelling = table().index.find_or_add<false>(lower);
+    if (spelling.empty()) spelling.push_back(static_cast<uint32_t>(slot));
 }
 
 void symbol_duplicate(std::string_view existing, std::string_view new_name)
