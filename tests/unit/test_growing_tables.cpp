@@ -62,6 +62,29 @@ TEST_F(GrownTable, ANameOfTheFixedSlotsShadowedAndRemovedPastThem)
     EXPECT_EQ(error_count(), errors);
 }
 
+// ASM51 keywords are also indexed in lower case; that spelling must find
+// what the folded name finds through shadowing and removal.
+TEST(FoldedTable, TheLowerCaseSpellingFollowsTheFoldedName)
+{
+    reset_assembler();
+    symbol_table_clear();
+    set_symbol_case_folding(true);
+    symbol_insert_keyword("ACC", SymbolType::Const, 0xE0);
+    Symbol* builtin = symbol_lookup("ACC");
+    ASSERT_NE(builtin, nullptr);
+    EXPECT_EQ(symbol_lookup("acc"), builtin);
+    EXPECT_EQ(symbol_lookup("Acc"), builtin);
+    Symbol* user = symbol_insert("acc", SymbolType::Const, 5);
+    EXPECT_EQ(symbol_lookup("acc"), builtin);
+    symbol_remove("ACC", false);
+    EXPECT_EQ(symbol_lookup("acc"), user);
+    EXPECT_EQ(symbol_lookup("ACC"), user);
+    // A keyword entered over a live record adds no spelling of its own.
+    symbol_insert_keyword("ACC", SymbolType::Const, 0xE0);
+    EXPECT_EQ(symbol_lookup("acc"), user);
+    reset_assembler();
+}
+
 // A program of labels NOPs, two instructions, then macros each called once.
 std::string large_program(int labels, int macros)
 {
