@@ -227,8 +227,14 @@ if [[ ${INSTRUCTIONS:-1} == 1 ]] && command -v valgrind >/dev/null; then
         fi
         if "$koral" --help 2>/dev/null | grep -q -- '--asm51'; then
             # CR and LF are built-in names only in koral's own language: the
-            # same program in the ASM51 dialect defines them first.
-            { printf 'CR\tEQU\t0DH\nLF\tEQU\t0AH\n'; cat "$work/b100k.a51"; } >"$work/a100k.a51"
+            # same program in the ASM51 dialect defines them first. Its macro
+            # bodies name their parameters as words (koral's @name) and write
+            # the indirect operands as they are (koral's @@R0).
+            { printf 'CR\tEQU\t0DH\nLF\tEQU\t0AH\n'
+              awk '/\tMACRO(\t|$)/ { body = 1 }
+                   body { gsub(/@@/, "\001"); gsub(/@/, ""); gsub(/\001/, "@") }
+                   /\tENDM/ { body = 0 }
+                   { print }' "$work/b100k.a51"; } >"$work/a100k.a51"
             asm51=$(instructions a100k --asm51)
             cost=$(ratio "$asm51" "${count_of[100k]}")
             echo "100k lines with --asm51: $(millions "$asm51"), ${cost}x the default   (target <= 1.10x: $(verdict below "$cost" 1.10))"

@@ -146,8 +146,11 @@ bool load_instruction_set_file(const std::string& path)
     for (size_t row = 0; row < cached.mnemonics.size(); ++row) {
         const auto& [lower, upper] = cached.mnemonics[row];
         // With case folding one record serves every spelling.
-        if (!symbol_case_folding())
-            symbol_insert(lower, SymbolType::Mnemonic, static_cast<uint16_t>(row));
+        if (symbol_case_folding()) {
+            symbol_insert_keyword(upper, SymbolType::Mnemonic, static_cast<uint16_t>(row));
+            continue;
+        }
+        symbol_insert(lower, SymbolType::Mnemonic, static_cast<uint16_t>(row));
         symbol_insert(upper, SymbolType::Mnemonic, static_cast<uint16_t>(row));
     }
     return true;

@@ -276,6 +276,16 @@ void reset_conditional()
     conditional() = {};
 }
 
+ConditionalState conditional_snapshot()
+{
+    return conditional();
+}
+
+void restore_conditional(const ConditionalState& state)
+{
+    conditional() = state;
+}
+
 int open_conditional_depth()
 {
     if (nested())

@@ -80,4 +80,9 @@ void close_block(BlockKind kind);
 enum class BranchWord : uint8_t { Other, Opens, Alternative, Closes };
 BranchWord control_branch_word(std::string_view control_name);
 
+// The conditional blocks as they stand, to be put back: an expansion that
+// EXITM ends inside an IF of its body leaves that IF behind.
+ConditionalState conditional_snapshot();
+void restore_conditional(const ConditionalState& state);
+
 }  // namespace koral

@@ -26,8 +26,9 @@ namespace {
 enum class Cases : uint8_t { AsWritten, Both };
 
 // Which language has the row: koral's words that ASM51 does not reserve are
-// plain names there, and some words act as ASM51 has them.
-enum class Use : uint8_t { Always, Koral, Asm51 };
+// plain names there, and some words act as ASM51 has them. The words of the
+// standard macro language belong to every language that speaks it.
+enum class Use : uint8_t { Always, Koral, Asm51, StandardMacros };
 
 struct DirectiveRow {
     std::string_view name;
@@ -41,6 +42,7 @@ struct DirectiveRow {
 constexpr auto ALWAYS = Use::Always;
 constexpr auto KORAL = Use::Koral;
 constexpr auto ASM51 = Use::Asm51;
+constexpr auto STANDARD_MACROS = Use::StandardMacros;
 constexpr auto BOTH = Cases::Both;
 
 // The traits column.
@@ -129,6 +131,12 @@ constexpr std::array DIRECTIVES = {
     DirectiveRow{"EXTRN", LIST_FIRST, directive_relocatable, BOTH, ASM51, DEFINES},
     DirectiveRow{"SEGMENT", LIST_FIRST, directive_relocatable, BOTH, ASM51, DEFINES},
     DirectiveRow{"RSEG", LIST_FIRST, directive_relocatable, BOTH, ASM51, DEFINES},
+    // The standard macro language's blocks; MACRO and ENDM are above.
+    DirectiveRow{"REPT", LIST_FIRST, directive_rept, BOTH, STANDARD_MACROS},
+    DirectiveRow{"IRP", LIST_FIRST, directive_irp, BOTH, STANDARD_MACROS},
+    DirectiveRow{"IRPC", LIST_FIRST, directive_irpc, BOTH, STANDARD_MACROS},
+    DirectiveRow{"EXITM", LIST_FIRST, directive_exitm, BOTH, STANDARD_MACROS},
+    DirectiveRow{"LOCAL", LIST_FIRST, directive_local, BOTH, STANDARD_MACROS},
 };
 
 // The Intel-style spellings; each shares the handler of its plain form.
@@ -152,6 +160,8 @@ void register_row(const DirectiveRow& row)
 {
     const bool asm51_words = dialect_rules().directives == DirectiveFamily::Asm51;
     if (row.use == (asm51_words ? Use::Koral : Use::Asm51)) return;
+    if (row.use == Use::StandardMacros && dialect_rules().macro_language != MacroLanguage::Standard)
+        return;
     const auto value = static_cast<uint16_t>(row.cls);
     const SymbolHandler handler(row.handler, row.traits);
     if (row.cases == Cases::Both)

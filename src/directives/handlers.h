@@ -79,6 +79,12 @@ uint16_t directive_dupsym(Statement& statement);
 // Macro definition (macro/macro.cpp).
 uint16_t directive_macro(Statement& statement);
 uint16_t directive_endm(Statement& statement);
+// The standard macro language's words (macro/standard_macros.cpp).
+uint16_t directive_rept(Statement& statement);
+uint16_t directive_irp(Statement& statement);
+uint16_t directive_irpc(Statement& statement);
+uint16_t directive_exitm(Statement& statement);
+uint16_t directive_local(Statement& statement);
 
 // The ASM51 dialect (--asm51; directives/asm51.cpp, controls in
 // directives/asm51_controls.cpp).

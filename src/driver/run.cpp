@@ -216,6 +216,7 @@ int assemble_source(const std::string& base, const char* program, bool usage)
 
     set_dialect_rules(*options.dialect);
     set_symbol_case_folding(dialect_rules().syntax.fold_case);
+    set_symbol_table_growth(dialect_rules().growing_tables);
     register_builtin_names(program);
     apply_command_line_defines();
 

@@ -6,6 +6,7 @@
 #include "directives/segments.h"
 #include "driver/passes.h"
 #include "driver/run.h"
+#include "lex/dialect.h"
 
 namespace koral {
 
@@ -30,6 +31,8 @@ void begin_run()
 {
     std::destroy_at(&run);
     std::construct_at(&run);
+    // The tokenizer keeps a copy of one rule, outside the run's record.
+    set_dialect_rules(*run.lex.rules);
 }
 
 LexState& lex_state()

@@ -1,6 +1,7 @@
 #include "lex/dialect.h"
 
 #include "lex/lex_state.h"
+#include "lex/tokenizer.h"
 
 namespace koral {
 

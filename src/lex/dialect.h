@@ -57,6 +57,9 @@ struct SyntaxRules {
     // (MOV A,R0 R1), checked in pass 2; the operand reader leaves what
     // follows a single operand unread for it.
     bool checks_trailing_text = false;
+    // NUL tests whether the rest of its operand is empty (IF NUL X, where a
+    // macro argument X may be left out).
+    bool nul_operator = false;
 };
 
 // Which set of directive words a language reserves.
@@ -73,6 +76,11 @@ enum class OperatorTable : uint8_t { Koral, Intel, Keil };
 // and gives the long form; Keil's A51 and MCU 8051 IDE give the shortest
 // form that reaches, which takes pass 1 again until no size changes.
 enum class GenericJumps : uint8_t { LongForward, Shortest };
+
+// Which macro language a language speaks: koral's @name parameters, or
+// the standard macros of Intel's assemblers (whole-word parameters, LOCAL,
+// EXITM, REPT, IRP and IRPC), made by the engine of macro/asm51_macro.h.
+enum class MacroLanguage : uint8_t { Koral, Standard };
 
 // Everything else that differs, read where it acts.
 struct DialectRules {
@@ -124,6 +132,11 @@ struct DialectRules {
     // Lines go through the C preprocessor (#define, #include, #if ...)
     // before the assembler reads them.
     bool c_preprocessor;
+    MacroLanguage macro_language;
+    // The symbol table, the macro store and the number of macros grow as a
+    // program needs, bounded only by the run's memory bounds; otherwise
+    // they have the fixed sizes of koral's own language.
+    bool growing_tables;
 };
 
 // The run's language, and its syntax rules (kept apart: the readers ask for

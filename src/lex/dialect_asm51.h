@@ -24,6 +24,7 @@ inline constexpr SyntaxRules ASM51_SYNTAX{
     .unary_plus = true,
     .accumulator_bits = true,
     .checks_trailing_text = true,
+    .nul_operator = true,
 };
 
 inline constexpr DialectRules ASM51_RULES{
@@ -47,6 +48,8 @@ inline constexpr DialectRules ASM51_RULES{
     .nested_conditionals = true,
     .conditional_controls = true,
     .c_preprocessor = true,
+    .macro_language = MacroLanguage::Standard,
+    .growing_tables = true,
 };
 
 // Keil's A51 and MCU 8051 IDE (--a51): ASM51 in everything but two rules

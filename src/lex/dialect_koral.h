@@ -29,6 +29,8 @@ inline constexpr DialectRules KORAL_RULES{
     .nested_conditionals = false,
     .conditional_controls = false,
     .c_preprocessor = false,
+    .macro_language = MacroLanguage::Koral,
+    .growing_tables = false,
 };
 
 }  // namespace koral

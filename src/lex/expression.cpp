@@ -391,6 +391,27 @@ template <const SyntaxRules& S>
     }
 }
 
+// NUL takes the rest of its operand, up to a comment, as text: 0FFFFH (so
+// that NOT NUL X is false) when there is none, else 0. After a macro's
+// arguments are put in, `IF NUL X` reads `IF NUL ` for an empty X.
+uint16_t nul_term()
+{
+    const int first = skip_blanks();
+    if (first == 0 || first == ';') return 0xFFFF;
+    char quote = 0;
+    for (int c = next_char(); c != 0; c = next_char()) {
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = static_cast<char>(c);
+        } else if (c == ';') {
+            unget_char();
+            break;
+        }
+    }
+    return 0;
+}
+
 enum class Unary : uint8_t { None, Not, High, Low };
 
 struct UnaryWord {
@@ -462,6 +483,9 @@ template <const SyntaxRules& S>
     // operator need the comparisons below.
     const auto lead = static_cast<unsigned char>(word[0]);
     if (is_letter(lead) && !UNARY_LEADS<S>[lead]) return name_term<S>(word);
+    if constexpr (S.nul_operator) {
+        if (equals_folded(word, "NUL")) return nul_term();
+    }
     if (word == "~") return static_cast<uint16_t>(~unary_operand<S>(operator_read));
     if (word == "-") return static_cast<uint16_t>(-unary_operand<S>(operator_read));
     if constexpr (S.unary_plus) {

@@ -1,5 +1,6 @@
 #include "macro/macro.h"
 
+#include "macro/macro_shared.h"
 #include "macro/macro_state.h"
 
 #include <array>
@@ -27,8 +28,6 @@ MacroState& macros()
 {
     return macro_state();
 }
-
-constexpr std::string_view LATER_STATEMENT_TEXT = "+\n";
 
 char store_byte(size_t position)
 {
@@ -211,27 +210,6 @@ std::string substitute_parameters(const MacroEntry* entry,
     return text;
 }
 
-// Counts one statement of an expansion. At the limit the statement is not
-// assembled and every expansion in progress ends there.
-bool count_expansion_statement(uint32_t line_number, std::string_view listing_text)
-{
-    if (macros().statements_this_pass < run_bounds().expansion_statements_per_pass) {
-        ++macros().statements_this_pass;
-        return true;
-    }
-    report_error("too many macro expansion lines");
-    for (int i = 0; i < macros().depth; ++i) macros().frames[static_cast<size_t>(i)].abandoned = true;
-    list_line(location_counter(), 0, line_number, listing_text);
-    return false;
-}
-
-const std::string* origin_file(std::string_view name)
-{
-    auto& files = macros().origin_files;
-    if (files.empty() || *files.back() != name) files.push_back(std::make_unique<std::string>(name));
-    return files.back().get();
-}
-
 void note_origin(const ExpansionFrame& frame, size_t body_line)
 {
     if (frame.macro < 0) return;
@@ -273,6 +251,52 @@ void list_refused(uint32_t line_number, std::string_view text)
 
 }  // namespace
 
+bool count_expansion_statement(uint32_t line_number, std::string_view listing_text)
+{
+    if (macros().statements_this_pass < run_bounds().expansion_statements_per_pass) {
+        ++macros().statements_this_pass;
+        return true;
+    }
+    report_error("too many macro expansion lines");
+    for (int i = 0; i < macros().depth; ++i) macros().frames[static_cast<size_t>(i)].abandoned = true;
+    if (standard_macros()) standard_abandon_all();
+    list_line(location_counter(), 0, line_number, listing_text);
+    return false;
+}
+
+const std::string* origin_file(std::string_view name)
+{
+    auto& files = macros().origin_files;
+    if (files.empty() || *files.back() != name) files.push_back(std::make_unique<std::string>(name));
+    return files.back().get();
+}
+
+bool expansion_refused(uint32_t line_number, std::string_view text)
+{
+    const char* refusal = nullptr;
+    const RunBounds& bounds = run_bounds();
+    if (macros().depth >= MAX_EXPANSION_DEPTH)
+        refusal = "macro nesting too deep";
+    else if (macros().expansions_this_pass >= bounds.expansions_per_pass)
+        refusal = "too many macro expansions";
+    else if (macros().statements_this_pass >= bounds.expansion_statements_per_pass)
+        refusal = "too many macro expansion lines";
+    else if (macros().text_this_pass >= bounds.expansion_text_per_pass)
+        refusal = "too much macro expansion text";
+    if (refusal == nullptr) {
+        ++macros().expansions_this_pass;
+        return false;
+    }
+    report_error("%s", refusal);
+    list_refused(line_number, text);
+    return true;
+}
+
+void count_expansion_text(size_t characters)
+{
+    macros().text_this_pass += characters;
+}
+
 int expansion_depth()
 {
     return macros().depth;
@@ -285,6 +309,7 @@ bool recording_macro()
 
 int open_macro_definitions()
 {
+    if (standard_macros()) return standard_block_open_at_end() ? 1 : 0;
     return macros().open_definitions;
 }
 
@@ -295,10 +320,15 @@ void macros_start_pass()
     macros().text_this_pass = 0;
     macros().open_definitions = 0;
     macros().recording = false;
+    if (standard_macros()) standard_start_pass();
 }
 
 uint16_t directive_macro(Statement& statement)
 {
+    if (standard_macros()) {
+        standard_define(statement);
+        return 0;
+    }
     // The lines after it would keep coming from the expansion, not from the
     // recorder, so a definition cannot start here.
     if (expansion_depth() > 0) {
@@ -322,7 +352,9 @@ uint16_t directive_macro(Statement& statement)
 
 uint16_t directive_endm(Statement&)
 {
-    if (expansion_depth() == 0) {
+    // The standard recorders take every ENDM that closes a block, so one
+    // that reaches a statement closes nothing.
+    if (expansion_depth() == 0 || standard_macros()) {
         report_error("Expansion: Too many ENDM statements");
         return 0;
     }
@@ -332,6 +364,10 @@ uint16_t directive_endm(Statement&)
 
 void record_macro_line(int pass, uint32_t line_number, std::string_view text)
 {
+    if (standard_macros()) {
+        standard_record_line(pass, line_number, text);
+        return;
+    }
     const Symbol* first = symbol_lookup(readword());
     if (is_directive_with(first, DirectiveTrait::EndsMacroBody)) {
         if (pass == 1) store_bytes(std::string_view("\0", 1));
@@ -359,6 +395,10 @@ void record_macro_line(int pass, uint32_t line_number, std::string_view text)
 
 void expand_macro(const Symbol* macro, const Statement& statement)
 {
+    if (standard_macros()) {
+        standard_expand(macro, statement);
+        return;
+    }
     const int pass = statement.pass;
     const uint32_t line_number = statement.line_number;
     const std::string_view text = statement.text;
@@ -384,32 +424,11 @@ void expand_macro(const Symbol* macro, const Statement& statement)
     std::vector<std::string> arguments = read_items(word, true);
     skip_line();
 
-    if (macros().depth >= MAX_EXPANSION_DEPTH) {
-        report_error("macro nesting too deep");
-        list_refused(line_number, text);
-        return;
-    }
-    const RunBounds& bounds = run_bounds();
-    if (macros().expansions_this_pass >= bounds.expansions_per_pass) {
-        report_error("too many macro expansions");
-        list_refused(line_number, text);
-        return;
-    }
-    if (macros().statements_this_pass >= bounds.expansion_statements_per_pass) {
-        report_error("too many macro expansion lines");
-        list_refused(line_number, text);
-        return;
-    }
-    if (macros().text_this_pass >= bounds.expansion_text_per_pass) {
-        report_error("too much macro expansion text");
-        list_refused(line_number, text);
-        return;
-    }
-    ++macros().expansions_this_pass;
+    if (expansion_refused(line_number, text)) return;
 
     ExpansionFrame& frame = macros().frames[static_cast<size_t>(macros().depth)];
     frame.text = substitute_parameters(macro_entry(macro), arguments);
-    macros().text_this_pass += frame.text.size();
+    count_expansion_text(frame.text.size());
     frame.position = 0;
     frame.abandoned = false;
     frame.macro = macro_entry(macro) ? static_cast<int>(macro->value) : -1;
@@ -429,6 +448,10 @@ void expand_macro(const Symbol* macro, const Statement& statement)
 
 void dump_macros()
 {
+    if (standard_macros()) {
+        standard_dump();
+        return;
+    }
     OutStream& out = console();
     for (uint16_t i = 0; i < macros().macro_count; ++i) {
         const MacroEntry& entry = macros().table[i];

@@ -18,6 +18,9 @@ constexpr int MAX_EXPANSION_DEPTH = 16;       // expansions active at once
 // text is bounded here; the expansions of a pass, their statements and
 // their text by the run's bounds (listing/diagnostics.h).
 constexpr size_t MAX_EXPANSION_TEXT = 65536;
+// The standard macros (DialectRules::macro_language) store their bodies,
+// parameter and LOCAL names in a store that grows up to this size.
+constexpr size_t MAX_STANDARD_MACRO_STORE = size_t{64} << 20;
 
 // While a definition is open, the line loop hands its lines to
 // record_macro_line instead of the statement processor.

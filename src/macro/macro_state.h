@@ -7,9 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "macro/asm51_macro.h"
 #include "macro/macro.h"
 #include "macro/mpl.h"
 
@@ -50,6 +53,65 @@ struct MplRun {
     std::vector<SourceFile*> watching;
 };
 
+struct Symbol;
+
+// The standard macro language (DialectRules::macro_language): a block
+// whose body is being recorded, at the source's level or inside an
+// expansion (a REPT in a macro body is recorded from the expansion's lines).
+enum class BlockUse : uint8_t {
+    Define,    // a new macro: its body is stored at the ENDM
+    ReadPast,  // a definition met again (pass 2) or refused: read to its ENDM
+    Expand,    // REPT, IRP, IRPC: expanded where the ENDM stands
+};
+
+struct OpenBlock {
+    std::optional<asm51::BodyRecorder> recorder;  // while the block is open
+    BlockUse use = BlockUse::ReadPast;
+    Symbol* macro = nullptr;         // Define: the macro's symbol
+    uint32_t count = 0;              // REPT: the number of copies
+    std::vector<std::string> items;  // IRP, IRPC: one copy per item
+    std::vector<BodyOrigin> origins;  // of each line given to the recorder
+    std::string name;                // for the notes of --diagnostics=gnu
+};
+
+struct StandardMacro {
+    Symbol* symbol = nullptr;
+    asm51::MacroBody body;
+    std::vector<BodyOrigin> origins;  // per body line's origin number
+};
+
+// One standard expansion being assembled; the frames stay where they are
+// (a fixed array, as koral's), so that the line an outer statement is read
+// from never moves.
+struct StandardFrame {
+    // The lines are read in place: a nested expansion uses the next frame.
+    // Made over the last expansion at this level, so that its room is
+    // used again.
+    asm51::Expansion expansion;
+    // Where the lines were written: a stored macro's origins, or those of
+    // a repeat block, kept here.
+    const std::vector<BodyOrigin>* origins = nullptr;
+    std::vector<BodyOrigin> block_origins;
+    bool abandoned = false;
+    bool exited = false;  // by EXITM
+    OpenBlock block;
+};
+
+struct StandardMacros {
+    // Every macro, in the order defined; the store grows as they come,
+    // bounded by MAX_STANDARD_MACRO_STORE.
+    // Each at a stable address: an expansion reads its macro's origins
+    // while a definition inside it may add another macro.
+    std::vector<std::unique_ptr<StandardMacro>> macros;
+    std::unique_ptr<std::unordered_map<const Symbol*, uint32_t>> by_symbol;
+    size_t stored_bytes = 0;
+    OpenBlock source_block;
+    std::array<StandardFrame, MAX_EXPANSION_DEPTH> frames;
+    uint32_t local_number = 0;  // the next LOCAL name's, counted per pass
+    std::vector<std::string> arguments;  // of the call being expanded
+    int pass = 0;
+};
+
 struct MacroState {
     // Per macro: the parameter names (NUL-terminated), the parameter table
     // (2-byte references, each the name's position plus one so that 0 can end
@@ -84,6 +146,7 @@ struct MacroState {
     ExpansionLineProcessor line_processor = nullptr;
 
     MplRun mpl;
+    StandardMacros standard;
 };
 
 

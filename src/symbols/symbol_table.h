@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -144,6 +145,12 @@ bool symbol_case_folding();
 // ones) are still found in any case. Off again: names fold as before.
 void set_source_names_exact(bool on);
 bool source_names_exact();
+
+// With growth on (DialectRules::growing_tables) the table takes names past
+// its SYMBOL_TABLE_SIZE slots, bounded only by SYMBOL_STRING_SPACE; off, a
+// full table reports "Symbol table entry full". Set before the built-in
+// names.
+void set_symbol_table_growth(bool on);
 int symbol_hash(std::string_view name);
 Symbol* symbol_lookup(std::string_view name);
 uint16_t symbol_value_of(std::string_view name);
@@ -168,8 +175,9 @@ struct SymbolTableImage;
 std::shared_ptr<const SymbolTableImage> copy_symbol_table();
 void restore_symbol_table(const SymbolTableImage& image);
 
-// The slot array in slot order, for the end-of-run report and the -d label
-// list. Read-only: the name index refers to the slots.
-const SymbolSlots& symbol_slots();
+// The slot array in slot order, then the records past it where the table
+// grew, for the end-of-run report and the -d label list. Read-only: the
+// name index refers to the slots. Valid until the next insert.
+std::span<Symbol* const> symbol_slots();
 
 }  // namespace koral

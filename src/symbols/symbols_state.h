@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "lex/dialect.h"
@@ -30,8 +31,8 @@ namespace koral {
 class SlotList {
 public:
     bool empty() const { return count_ == 0; }
-    uint16_t front() const { return first_; }
-    void push_back(uint16_t slot)
+    uint32_t front() const { return first_; }
+    void push_back(uint32_t slot)
     {
         if (count_ == 0)
             first_ = slot;
@@ -48,9 +49,9 @@ public:
     }
 
 private:
-    uint16_t first_ = 0;
+    uint32_t first_ = 0;
     uint32_t count_ = 0;
-    std::vector<uint16_t> more_;
+    std::vector<uint32_t> more_;
 };
 
 // With folding (a language whose names are written in any case) every name is keyed by its upper-case form: the
@@ -78,6 +79,13 @@ public:
         if (name.size() < 8)
             return find_short(name.size(), fold_word(load_tail(name.data(), name.size())));
         return find_keyed<true>(make_key<true>(name), name);
+    }
+
+    // The slots of a name as find_or_add keys it, or nullptr.
+    template <bool Fold>
+    SlotList* find_keyed_as_stored(std::string_view name)
+    {
+        return find_keyed<Fold>(make_key<Fold>(name), name);
     }
 
     template <bool Fold>
@@ -299,6 +307,20 @@ private:
     size_t used_ = CHUNK;
 };
 
+// Where the table grows (DialectRules::growing_tables): the records past
+// the fixed slots. They take slot numbers from SYMBOL_TABLE_SIZE on, in the
+// order entered, and their names are found here, never in the fixed
+// index: the fixed table and its lookups stay as they are, and a name only
+// comes here once the fixed slots are all taken.
+struct GrownSlots {
+    std::vector<Symbol*> records;  // slot SYMBOL_TABLE_SIZE + i
+    // Name (folded where names are) -> its slots. A name whose slots were
+    // in the fixed index when it needed another is moved here whole, and
+    // its fixed entry left empty.
+    std::unordered_map<std::string, SlotList> names;
+    std::vector<Symbol*> all;  // the fixed slots and the records, for the reports
+};
+
 struct TableState {
     SymbolSlots slots{};
     RecordStore records;
@@ -312,6 +334,8 @@ struct TableState {
     // only so; the first case_free_records records are found in any case.
     bool exact_names = false;
     size_t case_free_records = SIZE_MAX;
+    bool grows = false;
+    std::unique_ptr<GrownSlots> grown;  // made when the fixed slots are full
 };
 
 

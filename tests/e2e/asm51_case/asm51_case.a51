@@ -18,7 +18,7 @@ Loop:   mov     a,#Acc          ; 74 e0
         Db      'aB',"cD"       ; 61 42 63 44
         sjmp    loop            ; 80 e1
 Load    Macro   Reg,Value
-        mov     @reg,#@VALUE
+        mov     reg,#VALUE
         EndM
         load    r3,7            ; 7b 07
         End

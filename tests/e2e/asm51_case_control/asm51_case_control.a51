@@ -9,8 +9,8 @@ LOOP:   MOV     A,#2            ; 74 02
         SJMP    LOOP            ; 80 f8
         SJMP    loop
 Put     MACRO   Val
-        MOV     A,#@Val
-        MOV     A,#@val
+        MOV     A,#Val
+        MOV     A,#val
         ENDM
         Put     3               ; 74 03
 $NOCASE

@@ -35,8 +35,8 @@ TMP     SET     R2
         MOV     A,TMP           ; ea
 ; A macro defined indented.
     TWICE   MACRO   x
-            INC     @x
-            INC     @x
+            INC     x
+            INC     x
             ENDM
             TWICE   R3          ; 0b
 ; Errors: only R0 and R1 work as pointers; a register is no value; an EQU

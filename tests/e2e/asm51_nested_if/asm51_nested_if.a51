@@ -61,9 +61,9 @@ EARLY	EQU	1
 	ENDIF
 ; Inside macro expansions.
 PICK	MACRO	N
-	IF @N = 1
+	IF N = 1
 	 DB 11H
-	ELSEIF @N = 2
+	ELSEIF N = 2
 	 IF 0
 	  DB 0EEH
 	 ELSE
