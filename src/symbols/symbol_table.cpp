@@ -354,9 +354,16 @@ void symbol_remove(std::string_view name, bool complain)
     }
     const uint32_t slot = live->front();
     Symbol* record = record_at(slot);
-    if (table().fold) drop_lower_spelling(record->name, slot);
-    record->name.clear();
     live->pop_front();
+    if (table().fold && slot < SYMBOL_TABLE_SIZE) {
+        // Found by its lower-case spelling (names exact) or by its folded
+        // name: the record goes from the other list as well.
+        SlotList* folded = table().index.find_keyed_as_stored<true>(record->name);
+        if (folded != nullptr && folded != live && !folded->empty() && folded->front() == slot)
+            folded->pop_front();
+        drop_lower_spelling(record->name, slot);
+    }
+    record->name.clear();
 }
 
 std::string_view symbol_type_name(SymbolType type)
