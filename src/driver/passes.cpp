@@ -152,12 +152,13 @@ LineRules line_rules_of(const DialectRules& rules)
 // has no C comment to blank. A statement whose first character is '#' is
 // the C preprocessor's; any other line is only while it is engaged (one of
 // the marks). MARKS: the loop of a language without marks is an instance
-// that asks nothing of them. Inlined in each of its loops (the line
-// loop's and MPL's).
+// that asks nothing of them. source: the file the line was read from, which
+// knows whether its block holds a '/' from the line on (nullptr: a line of
+// MPL's). Inlined in each of its loops (the line loop's and MPL's).
 template <bool MARKS>
 [[gnu::always_inline]] inline void process_line(const DialectRules& rules, LineRules line_rules,
                                                 std::string_view line, LineBuffers& buffers,
-                                                int pass, uint32_t number)
+                                                int pass, uint32_t number, SourceFile* source)
 {
     if (definitions_made() || recording_macro() || (MARKS && lines_marked())) {
         process_line_general(rules, line, buffers, pass, number);
@@ -166,7 +167,8 @@ template <bool MARKS>
     if (list_comment_or_position_tokenizer(line.data(), number, line)) return;
     if constexpr (MARKS) {
         const char* statement = line.data() + text_offset();
-        if ((line_rules.c_comments && std::memchr(statement, '/', line.size() - text_offset())) ||
+        if ((line_rules.c_comments && (source == nullptr || source->may_hold(line, '/')) &&
+             std::memchr(statement, '/', line.size() - text_offset())) ||
             (*statement == '#' && line_rules.c_preprocessor)) {
             process_line_general(rules, line, buffers, pass, number);
             return;
@@ -195,9 +197,9 @@ void process_source_line(std::string_view words, std::string_view shown, LineBuf
     if (words.data() == shown.data()) {
         const LineRules line_rules = line_rules_of(rules);
         if (line_rules.marks)
-            process_line<true>(rules, line_rules, words, buffers, pass, number);
+            process_line<true>(rules, line_rules, words, buffers, pass, number, nullptr);
         else
-            process_line<false>(rules, line_rules, words, buffers, pass, number);
+            process_line<false>(rules, line_rules, words, buffers, pass, number, nullptr);
         return;
     }
     process_line_shown(rules, words, buffers, pass, number, shown);
@@ -218,7 +220,7 @@ template <bool MARKS>
         set_source_line(++number);
         // The rest of the line was dropped; it is never taken as more lines.
         if (source.line_cut()) report_error("line too long");
-        process_line<MARKS>(rules, line_rules, line, buffers, pass, number);
+        process_line<MARKS>(rules, line_rules, line, buffers, pass, number, &source);
     }
     return number;
 }

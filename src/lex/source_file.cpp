@@ -191,6 +191,8 @@ bool SourceFile::fill()
         char* data = buffer_.get();
         pos_ = 0;
         end_ = static_cast<size_t>(n);
+        held_searched_ = held_next_ = 0;
+        next_held_char_ = '\0';
         bytes_read_ += end_;
         if (at_start_) {
             at_start_ = false;
@@ -445,6 +447,19 @@ bool SourceFile::read_line_across(std::string& storage, std::string_view& line)
     }
     line = storage;
     return true;
+}
+
+bool SourceFile::may_hold_slow(std::string_view line, char c)
+{
+    const char* data = buffer_.get();
+    const size_t from = reinterpret_cast<uintptr_t>(line.data()) - reinterpret_cast<uintptr_t>(data);
+    if (from >= end_) return true;  // a line copied out of the block
+    const void* found = std::memchr(data + from, c, end_ - from);
+    const char* next = found ? static_cast<const char*>(found) : data + end_;
+    held_searched_ = reinterpret_cast<uintptr_t>(data + from);
+    held_next_ = reinterpret_cast<uintptr_t>(next);
+    next_held_char_ = c;
+    return from + line.size() > static_cast<size_t>(next - data);
 }
 
 bool SourceFile::read_line(std::string& line)

@@ -93,6 +93,20 @@ public:
     // The line held when the watch stopped; false when none is.
     bool take_held_line(std::string& line);
 
+    // Whether line, the last one read, may hold c: false only where the
+    // block it lies in holds no c up to its end. One search per c met, not
+    // one per line: a block's next c is kept until a line passes it. A
+    // line copied out of the block (storage) may always hold it.
+    bool may_hold(std::string_view line, char c)
+    {
+        // Addresses as numbers: the line may lie in storage, apart from
+        // the block.
+        const auto begin = reinterpret_cast<uintptr_t>(line.data());
+        if (begin >= held_searched_ && begin + line.size() <= held_next_ && next_held_char_ == c)
+            return false;
+        return may_hold_slow(line, c);
+    }
+
     // Bytes read from the file since it was opened (every rewind included).
     uint64_t bytes_read() const { return bytes_read_; }
 
@@ -131,6 +145,7 @@ private:
     void clean_block();
 
     bool read_line_across(std::string& storage, std::string_view& line);
+    bool may_hold_slow(std::string_view line, char c);
     void allocate_buffers();
     bool fill();
     bool read_slow(std::string& line);
@@ -149,6 +164,12 @@ private:
     bool end_mark_ = false;  // a 0x1A was met: the current block is the last
     bool line_cut_ = false;
     char watched_ = '\0';
+    // may_hold: the block's next next_held_char_ at or after the line it
+    // was asked for (the block's end when none); nothing in a fresh block,
+    // where the first line asks again.
+    uintptr_t held_searched_ = 0;  // where the search began: the address of a line
+    uintptr_t held_next_ = 0;      // the address of the c it found, or of the block's end
+    char next_held_char_ = '\0';
     bool watch_stopped_ = false;
     bool watch_hit_ = false;    // a block read holds the watched character
     bool stop_forced_ = false;  // stop_watching: end_ is held in forced_end_

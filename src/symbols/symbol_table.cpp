@@ -130,7 +130,8 @@ SlotList* live_slots(std::string_view name)
 
 [[gnu::noinline, gnu::cold]] Symbol* lookup_further(std::string_view name)
 {
-    if (table().fold) {
+    // A name written in upper case was looked up as its folded form already.
+    if (table().fold && NameIndex::has_lower(name)) {
         if (Symbol* symbol = lookup_folded(name)) return symbol;
     }
     return table().grown ? lookup_grown(name) : nullptr;

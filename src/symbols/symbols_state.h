@@ -68,6 +68,21 @@ public:
         return find_short(name.size(), load_tail(name.data(), name.size()));
     }
 
+    // Whether folding changes name (it holds an ASCII lower-case letter):
+    // else a folded lookup finds what find found.
+    static bool has_lower(std::string_view name)
+    {
+        const char* p = name.data();
+        size_t n = name.size();
+        for (; n >= 8; p += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            if (fold_word(w) != w) return true;
+        }
+        const uint64_t tail = load_tail(p, n);
+        return fold_word(tail) != tail;
+    }
+
     [[gnu::noinline]] SlotList* find_long(std::string_view name)
     {
         return find_keyed<false>(make_key<false>(name), name);

@@ -287,3 +287,42 @@ TEST(SourceFile, ReadFailureIsNotTheEndOfTheFile)
 
 }  // namespace
 }  // namespace koral
+
+namespace koral {
+namespace {
+
+// may_hold answers for a line from the block's next '/', searched once per
+// '/' met: it must say yes for every line that holds one, wherever the line
+// lies (a block's first line, across the block boundary, after a long run
+// of lines without one), and may say no only for lines that hold none.
+TEST(SourceFile, MayHoldFindsEveryLineWithTheCharacter)
+{
+    std::string contents;
+    for (int i = 0; i < 40000; ++i) {
+        contents += "\tMOV\tA,#" + std::to_string(i);
+        if (i % 997 == 0 || i % 4093 < 2) contents += "\t// a C comment";
+        if (i % 1511 == 0) contents += "/";
+        contents += "\n";
+    }
+    TempFile file(contents);
+    SourceFile source;
+    ASSERT_TRUE(source.open(file.path()));
+    std::string storage;
+    std::string_view line;
+    size_t lines = 0, said_no = 0;
+    while (source.read_line(storage, line)) {
+        ++lines;
+        const bool holds = line.find('/') != std::string_view::npos;
+        const bool may = source.may_hold(line, '/');
+        if (holds) {
+            EXPECT_TRUE(may) << "line " << lines;
+        }
+        if (!may) ++said_no;
+    }
+    EXPECT_EQ(lines, 40000u);
+    // The search is worth its keep: most lines are answered no.
+    EXPECT_GT(said_no, 35000u);
+}
+
+}  // namespace
+}  // namespace koral
