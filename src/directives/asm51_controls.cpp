@@ -15,6 +15,7 @@
 #include "lex/tokenizer.h"
 #include "output/messages.h"
 #include "listing/listing.h"
+// Up the house: $MACRO and $NOMACRO switch MPL for the lines after them.
 #include "macro/mpl_run.h"
 #include "output/emit.h"
 #include "directives/segments.h"
