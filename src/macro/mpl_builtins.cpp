@@ -333,15 +333,20 @@ void Expander::while_function(Stream& in, Sink out, Context ctx, uint32_t line)
             !evaluate(text, value, ctx, line, {}) || !is_true(value)) {
             return;
         }
-        ++exitables_;
-        Stream s(body, line, &state_.work);
-        scan(s, out, Terminator{}, ctx);
-        --exitables_;
-        if (exiting_) {
-            exiting_ = false;
-            return;
-        }
+        if (!loop_body(body, out, ctx, line)) return;
     }
+}
+
+// One round of a loop's body; false when %EXIT ended the loop.
+bool Expander::loop_body(const std::string& body, Sink out, Context ctx, uint32_t line)
+{
+    ++exitables_;
+    Stream s(body, line, &state_.work);
+    scan(s, out, Terminator{}, ctx);
+    --exitables_;
+    if (!exiting_) return true;
+    exiting_ = false;
+    return false;
 }
 
 // %REPEAT(expression)(text): the count is evaluated once, as an unsigned
@@ -359,14 +364,7 @@ void Expander::repeat_function(Stream& in, Sink out, Context ctx, uint32_t line)
     if (!raw_arg(in, body, ctx, "REPEAT", line) || !evaluate(count_text, count, ctx, line, "REPEAT")) return;
     for (uint32_t n = static_cast<uint16_t>(count); n > 0; --n) {
         if (!loop_iteration(ctx, line)) return;
-        ++exitables_;
-        Stream s(body, line, &state_.work);
-        scan(s, out, Terminator{}, ctx);
-        --exitables_;
-        if (exiting_) {
-            exiting_ = false;
-            return;
-        }
+        if (!loop_body(body, out, ctx, line)) return;
     }
 }
 

@@ -254,6 +254,7 @@ private:
     void if_function(Stream& in, Sink out, Context ctx, uint32_t line);
     void while_function(Stream& in, Sink out, Context ctx, uint32_t line);
     void repeat_function(Stream& in, Sink out, Context ctx, uint32_t line);
+    bool loop_body(const std::string& body, Sink out, Context ctx, uint32_t line);
     void substr(Stream& in, Sink out, Context ctx, uint32_t line);
     void match(Stream& in, Context ctx, uint32_t line);
     void compare(Stream& in, Sink out, Context ctx, Builtin which, uint32_t line);

@@ -161,12 +161,11 @@ SlotList& grown_list(std::string_view name)
     return list;
 }
 
-// A record past the fixed slots, once they are all taken.
-Symbol* insert_grown(std::string_view name, SymbolType type, uint16_t value,
-                     SymbolHandler handler, std::string_view text)
+// A new record, its name and text counted against the string space;
+// nullptr (reported) when they do not fit.
+Symbol* new_record(std::string_view name, SymbolType type, uint16_t value, SymbolHandler handler,
+                   std::string_view text)
 {
-    if (!table().grown) table().grown = std::make_unique<GrownSlots>();
-    GrownSlots& grown = *table().grown;
     const size_t bytes = name.size() + 1 + text.size();
     if (bytes > SYMBOL_STRING_SPACE - table().string_bytes) {
         report_error("No symbol space left for strings");
@@ -180,6 +179,18 @@ Symbol* insert_grown(std::string_view name, SymbolType type, uint16_t value,
     record.type = type;
     record.handler = handler;
     record.id = table().next_id++;
+    return &record;
+}
+
+// A record past the fixed slots, once they are all taken.
+Symbol* insert_grown(std::string_view name, SymbolType type, uint16_t value,
+                     SymbolHandler handler, std::string_view text)
+{
+    if (!table().grown) table().grown = std::make_unique<GrownSlots>();
+    GrownSlots& grown = *table().grown;
+    Symbol* made = new_record(name, type, value, handler, text);
+    if (!made) return nullptr;
+    Symbol& record = *made;
     const auto slot = static_cast<uint32_t>(SYMBOL_TABLE_SIZE + grown.records.size());
     grown.records.push_back(&record);
     if (!name.empty()) grown_list(name).push_back(slot);
@@ -283,19 +294,9 @@ Symbol* symbol_insert(std::string_view name, SymbolType type, uint16_t value,
     }
     int slot = symbol_hash(name);
     while (table().slots[slot] != nullptr) slot = (slot + 1) % SYMBOL_TABLE_SIZE;
-    const size_t bytes = name.size() + 1 + text.size();
-    if (bytes > SYMBOL_STRING_SPACE - table().string_bytes) {
-        report_error("No symbol space left for strings");
-        return nullptr;
-    }
-    table().string_bytes += bytes;
-    Symbol& record = table().records.add();
-    record.name = std::string(name);
-    record.text = std::string(text);
-    record.value = value;
-    record.type = type;
-    record.handler = handler;
-    record.id = table().next_id++;
+    Symbol* made = new_record(name, type, value, handler, text);
+    if (!made) return nullptr;
+    Symbol& record = *made;
     table().slots[slot] = &record;
     ++table().used_slots;
     if (!name.empty()) {

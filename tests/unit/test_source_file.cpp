@@ -10,26 +10,10 @@
 #include <vector>
 
 #include "lex/source_file.h"
+#include "temp_file.h"
 
 namespace koral {
 namespace {
-
-// A file in the test's temporary folder, removed at the end.
-class TempFile {
-public:
-    explicit TempFile(const std::string& contents)
-    {
-        static int serial = 0;
-        path_ = ::testing::TempDir() + "koral_source_" + std::to_string(::getpid()) + "_" +
-                std::to_string(serial++) + ".a51";
-        std::ofstream(path_, std::ios::binary) << contents;
-    }
-    ~TempFile() { std::remove(path_.c_str()); }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 struct ReadLine {
     std::string text;
